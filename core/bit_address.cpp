@@ -1,0 +1,56 @@
+#include "bit_address.h"
+
+#include <charconv>
+
+namespace tavrino {
+namespace {
+
+[[noreturn]] void ThrowInvalidBase(std::string_view base)
+{
+    throw AddressError("'" + std::string(base) + "' ist keine gültige Bitadresse");
+}
+
+} // namespace
+
+std::string AddBits(std::string_view base, std::int32_t offset)
+{
+    const auto point = base.find('.');
+    if (point == std::string_view::npos || point + 1 >= base.size()) {
+        ThrowInvalidBase(base);
+    }
+    const char bitChar = base[point + 1];
+    if (bitChar < '0' || bitChar > '9') {
+        ThrowInvalidBase(base);
+    }
+    const std::string_view byteText = base.substr(0, point);
+    std::int64_t byte = 0;
+    const auto [end, error] = std::from_chars(byteText.data(), byteText.data() + byteText.size(), byte);
+    if (byteText.empty() || error != std::errc() || end != byteText.data() + byteText.size()) {
+        ThrowInvalidBase(base);
+    }
+    // 64 bits: the sum cannot overflow for any 32-bit offset.
+    const std::int64_t sum = (bitChar - '0') + static_cast<std::int64_t>(offset);
+    return std::to_string(byte + sum / 8) + "." + std::to_string(sum % 8);
+}
+
+std::string BitAddressText(std::string_view bitAddress)
+{
+    return "DB59.DBX" + std::string(bitAddress);
+}
+
+std::string BitAddressText(std::string_view base, std::int32_t offset)
+{
+    return BitAddressText(AddBits(base, offset));
+}
+
+std::string WordAddressText(std::int32_t byte)
+{
+    return "DB59.DBW" + std::to_string(byte);
+}
+
+std::string DoubleWordAddressText(std::int32_t byte)
+{
+    return "DB59.DBD" + std::to_string(byte);
+}
+
+} // namespace tavrino

@@ -1,0 +1,131 @@
+#include "bit_lookup.h"
+
+#include "integer_text.h"
+
+namespace tavrino {
+
+// The rules that name one bit are compared by byte and bit, not by the typed
+// text, so 087.4 and " 86.1" find the same meaning as 87.4 and 86.1.
+const std::array<BitMeaningRule, 71> BitMeaningRules{{
+    ByteRange(130, 193, "Einrichtbild1 -> Endlagen"),
+    ByteRange(198, 261, "Einrichtbild1 -> Freigabepfeile"),
+    ByteRange(194, 195, "Einrichtbild1 -> Zeiger Gruppe"),
+    ByteRange(79, 80, "Einrichtzeile BCD-codiert (DB59.DBW79)"),
+    ByteRange(1780, 1791, "Einschaltbedingungen -> Endlagen"),
+    ByteRange(262, 293, "Störungen (Nr 1..256)"),
+    ByteRange(94, 125, "Störungen: Erstfehler(Nr 1..256)"),
+    ByteRange(4000, 4063, "Störungen: Erw. Erstfehler(Nr 257..768)"),
+    ByteRange(4064, 4127, "Erw. Störungen(Nr 257..768)"),
+    ByteRange(126, 129, "Meldungen(Nr 1..32)"),
+    ByteRange(4128, 4219, "Erw. Meldungen(Nr 33..768)"),
+    ByteRange(1806, 1845, "Schrauberstatus"),
+    ByteRange(1846, 1851, "Schrauber An/Abwahl"),
+    ByteRange(1006, 1009, "Gesamtzähler Werkstücke (DB59.DBD1006)"),
+    ByteRange(1010, 1011, "Gesamtzähler NIO (DB59.DBW1010)"),
+    ByteRange(1012, 1013, "Tageszähler gesamt (DB59.DBW1012)"),
+    ByteRange(1014, 1015, "Tageszähler NIO (DB59.DBW1014)"),
+    ByteAndBit(58, 0, "Rücksetzen Gesamtzähler (QXB->KST)"),
+    ByteAndBit(58, 1, "Rücksetzen Tageszähler (QXB->KST)"),
+    ByteAndBit(58, 2, "Rücksetzen Schichtzähler (QXB->KST)"),
+    ByteRange(90, 90, "Taktarten -> Endlagen"),
+    ByteRange(294, 297, "Werkstückstatus -> io/nio - vorh./n.vorh"),
+    ByteRange(1002, 1003, "Werkstücktyp Vorwahl (DBW1002)"),
+    ByteRange(1004, 1005, "Werkstücktyp am Auslaufband (DBW1004)"),
+    ByteRange(1468, 1469, "Taktzeit Gesamtmaschine (DBW1468)"),
+    ByteRange(1470, 1549, "Taktzeitzeilen"),
+    ByteRange(1550, 1555, "Einheiten stillegen/freigeben"),
+    ByteRange(1716, 1779, "Anlagenübersicht"),
+    ByteRange(1802, 1805, "Stationsinfo"),
+    ByteAndBit(87, 4, "Bewegung (+) ausgelöst (grosser Pfeil)"),
+    ByteAndBit(87, 5, "Bewegung (-) ausgelöst (grosser Pfeil)"),
+    ByteAndBit(86, 1, "Statusanzeige: Verketteter Betrieb"),
+    ByteAndBit(86, 2, "Statusanzeige: Einzelbetrieb"),
+    ByteAndBit(86, 3, "Statusanzeige: Einzelschritt"),
+    ByteAndBit(86, 4, "Statusanzeige: Einrichtbetrieb"),
+    ByteAndBit(86, 5, "Statusanzeige: Fertigmeldung"),
+    ByteAndBit(88, 5, "HBF-Statusanzeige: Störung"),
+    ByteAndBit(88, 6, "HBF-Statusanzeige: Grundstellung"),
+    ByteAndBit(88, 7, "HBF-Statusanzeige: Fertigmeldung"),
+    ByteAndBit(89, 0, "HBF-Statusanzeige: Teilbearbeitung"),
+    ByteAndBit(88, 2, "Sammelbit Störungen"),
+    ByteAndBit(88, 3, "Sammelbit Ablaufstörungen"),
+    ByteAndBit(88, 4, "Sammelbit Warn/Betriebsmeldungen"),
+    ByteRange(298, 301, "Werkstücktyp Bearbeitungseinheit (BCD)"),
+    ByteRange(366, 429, "Spindelwerte"),
+    ByteRange(504, 505, "Bandbelegung Ein/Auslaufbänder"),
+    ByteRange(506, 605, "Lernfähige Diagnose"),
+    ByteAndBit(2920, 0, "Plus-Taste PBP (SPS->QXB)"),
+    ByteAndBit(2920, 1, "Minus-Taste PBP (SPS->QXB)"),
+    ByteRange(3200, 3215, "Pago Temperatur"),
+    ByteRange(3050, 3094, "Speziell für Kurbelwelle Rohteile"),
+    ByteRange(3050, 3080, "Speziell für Kolbenvormontage"),
+    ByteRange(3010, 3011, "Nockenwellenbeschriftung"),
+    ByteRange(606, 1001, "Standzeitenübersicht"),
+    ByteRange(1016, 1467, "Prozess/Werkstückzählung"),
+    ByteRange(1556, 1715, "Werkstückübersicht"),
+    ByteRange(4300, 4343, "Anlagenübersicht Prog.Nr.Anz (Volvo)"),
+    ByteRange(82, 85, "Bildmaskenerkennung (QXB->SPS)"),
+    ByteRange(0, 0, "Direkte Beauftragung (QXB->SPS)"),
+    ByteAndBit(78, 0, "Sammelquittierung (QXB->SPS)"),
+    ByteAndBit(78, 4, "Quittierung Meldungen (QXB->SPS)"),
+    ByteAndBit(77, 1, "Rückmeldung Plus-Taste PBP (QXB->SPS)"),
+    ByteAndBit(77, 2, "Rückmeldung Minus-Taste PBP (QXB->SPS)"),
+    ByteRange(74, 75, "Eingabe Werkzeugstandzeit (QXB->SPS)"),
+    ByteRange(72, 73, "Override DBW72(QXB->SPS)"),
+    ByteRange(70, 71, "Eingabe Werkstücktyp BCD (QXB->SPS)"),
+    ByteRange(48, 49, "Beschriftung, Anwahl (QXB->SPS)"),
+    ByteRange(24, 47, "Magazinzuordnung (QXB->SPS)"),
+    ByteRange(12, 23, "Datenträgerhandling (QXB->SPS)"),
+    ByteRange(56, 57, "Werkstückzählung Eingabe BCD (QXB->KST)"),
+    ByteRange(54, 55, "Werkstücktyp Vorwahl BCD (QXB->KST)"),
+}};
+
+std::string_view BitMeaning(std::int32_t byte, std::int32_t bit)
+{
+    std::string_view meaning = kUnknownMeaning;
+    for (const auto& rule : BitMeaningRules) {
+        if (rule.Matches(byte, bit)) {
+            meaning = rule.meaning;
+        }
+    }
+    return meaning;
+}
+
+BitLookupResult IdentifyBit(std::string_view text)
+{
+    BitLookupResult result;
+    result.normalisedText = std::string(text);
+    if (ParseInteger(text)) {
+        result.normalisedText += ".0";
+    }
+    const std::string_view normalised = result.normalisedText;
+
+    const auto reject = [&result](std::string_view message) {
+        result.resultText = std::string(message);
+        result.rejected = true;
+        return result;
+    };
+
+    // Only the first point splits: the bit text keeps any further points.
+    const auto point = normalised.find('.');
+    if (point == std::string_view::npos || point == 0 || point + 1 == normalised.size()) {
+        return reject(kFormError);
+    }
+    const auto byte = ParseInteger(normalised.substr(0, point));
+    if (!byte) {
+        return reject(kNumberError);
+    }
+    const auto bit = ParseInteger(normalised.substr(point + 1));
+    if (!bit) {
+        return reject(kNumberError);
+    }
+    if (*bit < 0 || *bit > 7) {
+        return reject(kBitRangeError);
+    }
+    result.byte = *byte;
+    result.bit = *bit;
+    result.resultText = std::string(BitMeaning(*byte, *bit));
+    return result;
+}
+
+} // namespace tavrino

@@ -1,0 +1,56 @@
+// The reverse lookup: the meaning of a typed bit of data block 59.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavrino {
+
+struct BitMeaningRule {
+    enum class Kind { ByteRange, ByteAndBit };
+    Kind kind;
+    std::int32_t low;  // ByteRange: first byte; ByteAndBit: the byte
+    std::int32_t high; // ByteRange: last byte, inclusive; ByteAndBit: the bit
+    std::string_view meaning;
+
+    constexpr bool Matches(std::int32_t byte, std::int32_t bit) const
+    {
+        return kind == Kind::ByteRange ? low <= byte && byte <= high : byte == low && bit == high;
+    }
+};
+
+constexpr BitMeaningRule ByteRange(std::int32_t first, std::int32_t last, std::string_view meaning)
+{
+    return {BitMeaningRule::Kind::ByteRange, first, last, meaning};
+}
+constexpr BitMeaningRule ByteAndBit(std::int32_t byte, std::int32_t bit, std::string_view meaning)
+{
+    return {BitMeaningRule::Kind::ByteAndBit, byte, bit, meaning};
+}
+
+// Evaluated from first to last; every match overwrites the result, so the
+// later of two overlapping rules wins.
+extern const std::array<BitMeaningRule, 71> BitMeaningRules;
+
+inline constexpr std::string_view kUnknownMeaning = "unbekannt";
+inline constexpr std::string_view kFormError = "Fehleingabe! (xxx.x)";
+inline constexpr std::string_view kNumberError = "Fehleingabe! (nur Zahlen und Punkte eingeben!)";
+inline constexpr std::string_view kBitRangeError = "Fehleingabe (Bits nur von 0...7)";
+
+struct BitLookupResult {
+    std::string normalisedText; // the input, with ".0" appended when it was a whole integer
+    std::string resultText;     // a meaning, "unbekannt" or one of the three error messages
+    bool rejected = false;      // resultText is an error message
+    std::int32_t byte = 0;      // valid unless rejected
+    std::int32_t bit = 0;
+};
+
+// Never throws: every unusable text ends in one of the error messages.
+BitLookupResult IdentifyBit(std::string_view text);
+
+// The meaning of a converted byte and bit, "unbekannt" when no rule names it.
+std::string_view BitMeaning(std::int32_t byte, std::int32_t bit);
+
+} // namespace tavrino

@@ -1,0 +1,55 @@
+#include "screen_addresses.h"
+
+namespace tavrino {
+
+std::string EndPositionAddress(std::string_view endPositionBase, int bitOffset)
+{
+    return BitAddressText(endPositionBase, bitOffset);
+}
+
+std::string ReleaseArrowAddress(std::string_view releaseArrowBase, int bitOffset)
+{
+    return BitAddressText(releaseArrowBase, bitOffset);
+}
+
+std::string GroupPointerAddress(std::string_view groupPointerBase, int groupColumnOffset, int group)
+{
+    return BitAddressText(groupPointerBase, groupColumnOffset + group);
+}
+
+std::string FaultAddress(int index, std::string_view faultBase)
+{
+    return BitAddressText(faultBase, index);
+}
+
+std::string MessageAddress(int index, std::string_view messageBase)
+{
+    return BitAddressText(messageBase, index);
+}
+
+std::string SwitchOnMinusAddress(int index, std::string_view switchOnBase)
+{
+    return BitAddressText(switchOnBase, 2 * index + 1);
+}
+
+std::string SwitchOnPlusAddress(int index, std::string_view switchOnBase)
+{
+    return BitAddressText(switchOnBase, 2 * index);
+}
+
+std::string CycleTypeAddress(int type, std::string_view cycleTypeBase)
+{
+    return BitAddressText(cycleTypeBase, type);
+}
+
+std::string WorkpiecePresentAddress(int workpiece, std::string_view statusBase)
+{
+    return BitAddressText(statusBase, 2 * workpiece);
+}
+
+std::string WorkpieceOkAddress(int workpiece, std::string_view statusBase)
+{
+    return BitAddressText(statusBase, 2 * workpiece + 1);
+}
+
+} // namespace tavrino

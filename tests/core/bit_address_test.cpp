@@ -1,0 +1,57 @@
+#include "core/bit_address.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrino {
+namespace {
+
+struct AddBitsCase {
+    const char* base;
+    std::int32_t offset;
+    const char* expected;
+};
+
+void PrintTo(const AddBitsCase& c, std::ostream* os)
+{
+    *os << c.base << " + " << c.offset;
+}
+
+class AddBitsTest : public testing::TestWithParam<AddBitsCase> {};
+
+TEST_P(AddBitsTest, GivesTheBitOffsetBitsAfterTheBase)
+{
+    const auto& c = GetParam();
+    EXPECT_EQ(AddBits(c.base, c.offset), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AreaEndsAndCarries, AddBitsTest,
+    testing::Values(AddBitsCase{"130.0", 0, "130.0"}, AddBitsCase{"130.0", 2, "130.2"},
+                    AddBitsCase{"130.0", 37, "134.5"}, AddBitsCase{"130.0", 511, "193.7"},
+                    AddBitsCase{"198.0", 511, "261.7"}, AddBitsCase{"194.0", 15, "195.7"},
+                    AddBitsCase{"194.0", 16, "196.0"}, AddBitsCase{"262.0", 255, "293.7"},
+                    AddBitsCase{"126.0", 31, "129.7"}, AddBitsCase{"1780.0", 95, "1791.7"},
+                    AddBitsCase{"294.0", 31, "297.7"}, AddBitsCase{"90.0", 7, "90.7"},
+                    AddBitsCase{"90.0", 8, "91.0"},
+                    // The base's bit takes part in the sum and carries.
+                    AddBitsCase{"130.5", 4, "131.1"}, AddBitsCase{"130.9", 0, "131.1"},
+                    // Only one character after the point is read.
+                    AddBitsCase{"130.12", 0, "130.1"}));
+
+TEST(AddBits, RejectsTextsThatAreNoBitAddress)
+{
+    for (const char* base : {"130", "130.", "", ".5", "x1.0", "130.x", "1 3.0"}) {
+        EXPECT_THROW(AddBits(base, 0), AddressError) << base;
+    }
+}
+
+TEST(AddressTexts, UseTheStep7Notation)
+{
+    EXPECT_EQ(BitAddressText("130.0", 37), "DB59.DBX134.5");
+    EXPECT_EQ(BitAddressText("88.5"), "DB59.DBX88.5");
+    EXPECT_EQ(WordAddressText(79), "DB59.DBW79");
+    EXPECT_EQ(DoubleWordAddressText(1006), "DB59.DBD1006");
+}
+
+} // namespace
+} // namespace tavrino
