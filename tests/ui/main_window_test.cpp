@@ -1,0 +1,160 @@
+// Start-up, the window's fixed parts, the hidden tables, HideAllGroups and
+// the reporting of an error raised in a handler.
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+
+#include "test_support.h"
+#include "ui/main_window.h"
+#include "ui/screens/search_bit_panel.h"
+#include "ui/screens/setup_screen.h"
+
+namespace tavrino::test {
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    static QStringList VisibleMenuEntries(TForm1& form)
+    {
+        QStringList entries;
+        for (const QAction* action : form.menuBar()->actions()) {
+            if (action->isVisible()) {
+                entries << action->text();
+            }
+        }
+        return entries;
+    }
+
+private slots:
+    void startsWithTheMainSelectionOnly()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        QCOMPARE(form.windowTitle(), QStringLiteral("Tavrino  V1.1 "));
+        QCOMPARE(VisibleMenuEntries(form),
+                 (QStringList{QStringLiteral("Programm"), QStringLiteral("Hauptauswahl"),
+                              QStringLiteral("Hilfe")}));
+        QVERIFY(!form.OpenProject->isEnabled());
+        QVERIFY(!form.Debug->isEnabled());
+        QCOMPARE(form.StatusBar1->PanelText(0),
+                 QStringLiteral("Daten durch Doppelklick in Zwischenablage kopieren!"));
+        QCOMPARE(form.StatusBar1->PanelText(1), QString());
+
+        QVERIFY(form.Selection.GroupHauptauswahl->isVisible());
+        for (QWidget* hidden : std::initializer_list<QWidget*>{
+                 form.GroupBoxStatuszeile, form.Setup->GroupEinrichtBild1, form.Setup->GroupBoxAusgabe1,
+                 form.Setup->GroupBox1, form.SearchBit->GroupBoxSearchBit, form.Tables.GroupBoxDatenER}) {
+            QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
+        }
+        QVERIFY(!form.Selection.ButtonEinrichtBild2->isEnabled());
+        QVERIFY(form.Selection.ButtonEinrichtBild2->isVisible());
+        QVERIFY(!form.Selection.ButtonStatuszeile->isVisible());
+
+        const AppState& state = form.State();
+        QCOMPARE(state.EndPositionBase, std::string("130.0"));
+        QCOMPARE(state.CycleTypeBase, std::string("90.0"));
+        QCOMPARE(state.SetupLineBase, 0);
+        QCOMPARE(state.ClipboardPreview, QString(20, QLatin1Char(' ')));
+    }
+
+    void hiddenTablesHoldTheGeneratedTexts()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        const HiddenTables& t = form.Tables;
+        QCOMPARE(t.StringGridDataER->Cells(0, 0), QStringLiteral("1"));
+        QCOMPARE(t.StringGridDataER->Cells(0, 15), QStringLiteral("16"));
+        QCOMPARE(t.StringGridDataER->Cells(1, 0), QStringLiteral("17"));
+        QCOMPARE(t.StringGridDataER->Cells(31, 15), QStringLiteral("512"));
+        QCOMPARE(t.StringGridDataStMe->Cells(0, 767), QStringLiteral("768"));
+        QCOMPARE(t.StringGridDataStMe->Cells(1, 0), QStringLiteral(" Störungstext Nr. 1"));
+        QCOMPARE(t.StringGridDataStMe->Cells(1, 767), QStringLiteral(" Störungstext Nr. 768"));
+        QCOMPARE(t.StringGridDataStMe->Cells(2, 767), QStringLiteral("768"));
+        QCOMPARE(t.StringGridDataStMe->Cells(3, 767), QStringLiteral(" Meldungstext Nr. 768"));
+        QCOMPARE(t.StringGridDataEB->Cells(0, 47), QStringLiteral("     Endlage - "));
+        QCOMPARE(t.StringGridDataEB->Cells(1, 47), QStringLiteral("48"));
+        QCOMPARE(t.StringGridDataEB->Cells(2, 47), QStringLiteral("     Endlage + "));
+        QCOMPARE(t.StringGridTexte->rowCount(), 1);
+        QCOMPARE(t.StringGridTexte->Cells(0, 0), QString());
+    }
+
+    void hideAllGroupsEmptiesOnlyTheTwoReadOnlyOutputs()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        form.show();
+        form.Setup->ButtonEinrichtBild1Click();
+        form.SearchBit->ButtonSearchBitClick();
+        form.SearchBit->EditSearchBit->setText(QStringLiteral("88.5"));
+
+        form.HideAllGroups();
+        QCOMPARE(form.Setup->EditAusgabe1->text(), QString());
+        QCOMPARE(form.Setup->EditPfeile->text(), QString());
+        QCOMPARE(form.Setup->EditZeigerGruppe->text(), QStringLiteral("DB59.DBX194.0"));
+        QCOMPARE(form.Setup->EditERzeile->text(), QStringLiteral("101"));
+        QCOMPARE(form.SearchBit->EditSearchBit->text(), QStringLiteral("88.5"));
+        QVERIFY(!form.Setup->GroupEinrichtBild1->isVisible());
+        QVERIFY(!form.SearchBit->GroupBoxSearchBit->isVisible());
+        QVERIFY(!form.Selection.GroupHauptauswahl->isVisible());
+
+        form.Haupt->trigger();
+        QVERIFY(form.Selection.GroupHauptauswahl->isVisible());
+    }
+
+    void copyPutsTheTextOnTheClipboard()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Click(form.Selection.ButtonEinrichtBild1);
+        DoubleClick(form.Setup->Label17);
+        QCOMPARE(clipboard.Last(), QStringLiteral("DB59.DBW79"));
+        // An empty edit copies the empty text.
+        form.Setup->EditERzeile->clear();
+        DoubleClick(form.Setup->EditERzeile);
+        QCOMPARE(clipboard.texts.size(), 2);
+        QCOMPARE(clipboard.Last(), QString());
+        QCOMPARE(form.State().ClipboardText, QString());
+    }
+
+    void failingClipboardIsReportedAndTheProgramGoesOn()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        Click(form.Selection.ButtonEinrichtBild1);
+        clipboard.failing = true;
+
+        QString caption;
+        QString message;
+        QTimer::singleShot(0, &form, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            caption = box->windowTitle();
+            message = box->text();
+            box->accept();
+        });
+        DoubleClick(form.Setup->EditAusgabe1);
+        QCOMPARE(caption, QStringLiteral("Tavrino"));
+        QCOMPARE(message, QStringLiteral("Zwischenablage kann nicht geöffnet werden."));
+        QCOMPARE(form.State().ClipboardText, QStringLiteral("DB59.DBX130.0"));
+        QVERIFY(clipboard.texts.isEmpty());
+
+        clipboard.failing = false;
+        ClickCell(form.Setup->StringGrid3, 1, 1);
+        DoubleClick(form.Setup->EditAusgabe1);
+        QCOMPARE(clipboard.Last(), QStringLiteral("DB59.DBX130.3"));
+    }
+};
+
+} // namespace tavrino::test
+
+QTEST_MAIN(tavrino::test::MainWindowTest)
+#include "main_window_test.moc"

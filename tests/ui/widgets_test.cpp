@@ -1,0 +1,173 @@
+// The firing rules of the grid, radio button and double-click controls,
+// which the screens' event chains are built on.
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "test_support.h"
+#include "ui/widgets/dbl_click_widgets.h"
+#include "ui/widgets/radio_button.h"
+#include "ui/widgets/string_grid.h"
+
+namespace tavrino::test {
+
+class WidgetsTest : public QObject {
+    Q_OBJECT
+
+private:
+    // A shown window holding one grid of 2 columns and 4 rows.
+    struct GridWindow {
+        QWidget window;
+        StringGrid* grid = new StringGrid(2, 4, &window);
+        QStringList events; // "Click r,c" or "DblClick r,c", with the current cell at that moment
+
+        GridWindow()
+        {
+            grid->setGeometry(0, 0, 140, 110);
+            grid->setRowPitch(16);
+            window.resize(200, 150);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QObject::connect(grid, &StringGrid::Click, &window, [this] { Record(QStringLiteral("Click")); });
+            QObject::connect(grid, &StringGrid::DblClick, &window,
+                             [this] { Record(QStringLiteral("DblClick")); });
+        }
+
+        void Record(const QString& what)
+        {
+            events << QStringLiteral("%1 %2,%3").arg(what).arg(grid->row()).arg(grid->col());
+        }
+    };
+
+private slots:
+    void setterFiresNestedAndOnlyOnChange()
+    {
+        GridWindow w;
+        QStringList order;
+        bool nestedDone = false;
+        QObject::connect(w.grid, &StringGrid::Click, &w.window, [&] {
+            order << QStringLiteral("handler enters");
+            if (!nestedDone) {
+                nestedDone = true;
+                w.grid->setCol(1); // a set inside a handler runs the handler again, nested
+            }
+            order << QStringLiteral("handler leaves");
+        });
+
+        w.grid->setRow(2);
+        order << QStringLiteral("setter returned");
+        QCOMPARE(w.events, (QStringList{QStringLiteral("Click 2,0"), QStringLiteral("Click 2,1")}));
+        QCOMPARE(order, (QStringList{QStringLiteral("handler enters"), QStringLiteral("handler enters"),
+                                     QStringLiteral("handler leaves"), QStringLiteral("handler leaves"),
+                                     QStringLiteral("setter returned")}));
+
+        w.events.clear();
+        w.grid->setRow(2);
+        w.grid->setCol(1);
+        QVERIFY(w.events.isEmpty());
+    }
+
+    void mouseClickFiresOnceAlsoOnTheCurrentCell()
+    {
+        GridWindow w;
+        ClickCell(w.grid, 0, 0);
+        ClickCell(w.grid, 3, 1);
+        ClickCell(w.grid, 3, 1);
+        QCOMPARE(w.events, (QStringList{QStringLiteral("Click 0,0"), QStringLiteral("Click 3,1"),
+                                        QStringLiteral("Click 3,1")}));
+    }
+
+    void doubleClickIsAClickThenADoubleClick()
+    {
+        GridWindow w;
+        DoubleClickCell(w.grid, 2, 1);
+        QCOMPARE(w.events, (QStringList{QStringLiteral("Click 2,1"), QStringLiteral("DblClick 2,1")}));
+    }
+
+    void keyboardMovesFireWhenTheCellChanges()
+    {
+        GridWindow w;
+        w.grid->setFocus();
+        QTest::keyClick(w.grid, Qt::Key_Down);
+        QTest::keyClick(w.grid, Qt::Key_Right);
+        QTest::keyClick(w.grid, Qt::Key_Right); // already in the last column
+        QTest::keyClick(w.grid, Qt::Key_A);     // no type-ahead search
+        QTest::keyClick(w.grid, Qt::Key_Up);
+        QTest::keyClick(w.grid, Qt::Key_Up); // already in the first row
+        QCOMPARE(w.events, (QStringList{QStringLiteral("Click 1,0"), QStringLiteral("Click 1,1"),
+                                        QStringLiteral("Click 0,1")}));
+    }
+
+    void fixedColumnTakesNoSelection()
+    {
+        GridWindow w;
+        w.grid->setFixedCols(1);
+        QCOMPARE(w.grid->col(), 1);
+        ClickCell(w.grid, 2, 0);
+        QVERIFY(w.events.isEmpty());
+        QCOMPARE(w.grid->row(), 0);
+        w.grid->setFocus();
+        QTest::keyClick(w.grid, Qt::Key_Left);
+        QVERIFY(w.events.isEmpty());
+        // The second press of a double-click over the fixed column still
+        // reports the double-click.
+        DoubleClickCell(w.grid, 1, 0);
+        QCOMPARE(w.events, QStringList{QStringLiteral("DblClick 0,1")});
+    }
+
+    void radioClickFiresWhenMarkedAfterSiblingsCleared()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* first = new RadioButton(QStringLiteral("1"), &window);
+        auto* second = new RadioButton(QStringLiteral("2"), &window);
+        layout->addWidget(first);
+        layout->addWidget(second);
+        first->setChecked(true);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QStringList events;
+        bool returned = false;
+        QObject::connect(second, &RadioButton::Click, &window, [&] {
+            events << QStringLiteral("second, first marked: %1, setter returned: %2")
+                          .arg(first->isChecked())
+                          .arg(returned);
+        });
+        QObject::connect(first, &RadioButton::Click, &window, [&] { events << QStringLiteral("first"); });
+
+        second->setChecked(true);
+        returned = true;
+        second->setChecked(true); // already marked
+        Click(second);            // a click on the marked button
+        QCOMPARE(events, QStringList{QStringLiteral("second, first marked: 0, setter returned: 0")});
+
+        Click(first); // a click on an unmarked button
+        QCOMPARE(events.size(), 2);
+        QCOMPARE(events.last(), QStringLiteral("first"));
+    }
+
+    void editAndLabelReportOneDoubleClick()
+    {
+        QWidget window;
+        auto* edit = new DblClickEdit(QStringLiteral("DB59.DBX130.0"), &window);
+        auto* label = new DblClickLabel(QStringLiteral("Abfrage"), &window);
+        label->move(0, 40);
+        window.resize(200, 80);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy editSpy(edit, &DblClickEdit::DblClick);
+        QSignalSpy labelSpy(label, &DblClickLabel::DblClick);
+        DoubleClick(edit);
+        DoubleClick(label);
+        Click(label);
+        QCOMPARE(editSpy.count(), 1);
+        QCOMPARE(labelSpy.count(), 1);
+        QCOMPARE(edit->text(), QStringLiteral("DB59.DBX130.0"));
+    }
+};
+
+} // namespace tavrino::test
+
+QTEST_MAIN(tavrino::test::WidgetsTest)
+#include "widgets_test.moc"

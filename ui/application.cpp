@@ -1,0 +1,30 @@
+#include "application.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include "ui/main_window.h"
+#include "ui/widgets/panel_style.h"
+
+namespace tavrino {
+
+int RunApplication(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    // The task bar name. (The display name stays unset: Qt would append it
+    // to the window caption.)
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QApplication::setDesktopFileName(QStringLiteral("tavrino"));
+    // The layout is fixed to the pixel; one style keeps it the same everywhere.
+    QApplication::setStyle(new PanelStyle); // the application takes ownership
+
+    SystemClipboard clipboard;
+    TForm1 form(clipboard);
+    if (const QScreen* screen = form.screen()) {
+        form.move(screen->availableGeometry().center() - form.rect().center());
+    }
+    form.show();
+    return QApplication::exec();
+}
+
+} // namespace tavrino

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace tavrino {
+
+// The program: application object, main window, message loop. Returns the
+// exit code.
+int RunApplication(int argc, char** argv);
+
+} // namespace tavrino

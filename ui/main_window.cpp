@@ -1,0 +1,143 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+
+#include "ui/screens/search_bit_panel.h"
+#include "ui/screens/setup_screen.h"
+#include "ui/widgets/form_builder.h"
+
+namespace tavrino {
+namespace {
+
+// The client area: the screens' upper area, the output area and the status bar.
+constexpr int kClientWidth = 539;
+constexpr int kClientHeight = 485;
+constexpr int kStatusBarHeight = 19;
+
+} // namespace
+
+TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
+    : QMainWindow(parent), Client(new QWidget(this)), StatusBar1(new StatusBar(this)), Selection(Client),
+      Tables(Client), m_clipboard(clipboard)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(FormFont());
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/tavrino.svg")));
+    Client->setObjectName(QStringLiteral("Client"));
+    Client->setMinimumSize(kClientWidth, kClientHeight - kStatusBarHeight);
+    setCentralWidget(Client);
+    setStatusBar(StatusBar1);
+    BuildMenu();
+
+    GroupBoxStatuszeile =
+        MakeGroupBox(Client, "GroupBoxStatuszeile", QStringLiteral("QXB-Statuszeile"), {8, 8, 513, 329});
+    Setup = new SetupScreen(Client, m_state, *this, *Tables.StringGridDataER);
+    SearchBit = new SearchBitPanel(Client, *this);
+
+    m_screenGroups = {
+        Selection.GroupHauptauswahl, GroupBoxStatuszeile,          Setup->GroupEinrichtBild1,
+        Setup->GroupBoxAusgabe1,     SearchBit->GroupBoxSearchBit,
+    };
+    ConnectHandlers();
+    resize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
+
+    StatusBar1->SetPanelText(0, QStringLiteral("Daten durch Doppelklick in Zwischenablage kopieren!"));
+    Tables.Generate();
+    setWindowTitle(QStringLiteral("Tavrino  ") + m_state.VersionText + QStringLiteral(" "));
+    HideAllGroups();
+    Selection.GroupHauptauswahl->show();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::BuildMenu()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    Programm1 = Named(bar->addMenu(QStringLiteral("Programm")), "Programm1");
+    MenueBeenden1 = Named(Programm1->addAction(QStringLiteral("Beenden")), "MenueBeenden1");
+    Haupt = Named(bar->addAction(QStringLiteral("Hauptauswahl")), "Haupt");
+    // Present but hidden and disabled: nothing ever offers them.
+    OpenProject = Named(bar->addAction(QStringLiteral("Projekt  öffnen")), "OpenProject");
+    Debug = Named(bar->addAction(QStringLiteral("Debug")), "Debug");
+    for (QAction* hidden : {OpenProject, Debug}) {
+        hidden->setEnabled(false);
+        hidden->setVisible(false);
+    }
+    Hilfe1 = Named(bar->addMenu(QStringLiteral("Hilfe")), "Hilfe1");
+    Info1 = Named(Hilfe1->addAction(QStringLiteral("Info")), "Info1");
+}
+
+void TForm1::ConnectHandlers()
+{
+    ConnectHandler(*this, MenueBeenden1, &QAction::triggered, this, &TForm1::MenueBeenden1Click);
+    ConnectHandler(*this, Haupt, &QAction::triggered, this, &TForm1::HauptClick);
+    ConnectHandler(*this, Selection.ButtonStatuszeile, &QPushButton::clicked, this,
+                   &TForm1::ButtonStatuszeileClick);
+    ConnectHandler(*this, Selection.ButtonEinrichtBild1, &QPushButton::clicked, Setup,
+                   &SetupScreen::ButtonEinrichtBild1Click);
+    ConnectHandler(*this, Selection.ButtonEinrichtBild2, &QPushButton::clicked, Setup,
+                   &SetupScreen::ButtonEinrichtBild2Click);
+    ConnectHandler(*this, Selection.ButtonSearchBit, &QPushButton::clicked, SearchBit,
+                   &SearchBitPanel::ButtonSearchBitClick);
+}
+
+void TForm1::HideAllGroups()
+{
+    for (QWidget* group : m_screenGroups) {
+        group->hide();
+    }
+    Setup->EditAusgabe1->clear();
+    Setup->EditPfeile->clear();
+}
+
+void TForm1::CopyToClipboard(const QString& text)
+{
+    m_state.ClipboardText = text;
+    m_clipboard.SetText(m_state.ClipboardText);
+}
+
+void TForm1::Label17DblClick()
+{
+    CopyToClipboard(QString::fromUtf8(kSetupLineWordAddress));
+}
+
+void TForm1::SetStatusPanelText(int panel, const QString& text)
+{
+    StatusBar1->SetPanelText(panel, text);
+}
+
+void TForm1::RunHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                        QString::fromUtf8(error.what()) + QStringLiteral("."), QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("ErrorBox"));
+        box.exec();
+    }
+}
+
+void TForm1::MenueBeenden1Click()
+{
+    QCoreApplication::quit();
+}
+
+void TForm1::HauptClick()
+{
+    HideAllGroups();
+    Selection.GroupHauptauswahl->show();
+}
+
+void TForm1::ButtonStatuszeileClick()
+{
+    HideAllGroups();
+    GroupBoxStatuszeile->show();
+}
+
+} // namespace tavrino

@@ -1,0 +1,77 @@
+#include "search_bit_panel.h"
+
+#include "core/bit_lookup.h"
+#include "ui/widgets/form_builder.h"
+
+namespace tavrino {
+namespace {
+
+QFont WithPixelSize(QFont font, int pixels)
+{
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+SearchBitPanel::SearchBitPanel(QWidget* client, ScreenHost& host) : QObject(client), m_host(host)
+{
+    GroupBoxSearchBit = MakeGroupBox(client, "GroupBoxSearchBit",
+                                     QStringLiteral("Unbekanntes Bit identifizieren"), {8, 344, 513, 121});
+    QWidget* box = GroupBoxSearchBit;
+    const QFont large = WithPixelSize(box->font(), 19);
+
+    auto* prefix = Placed(new QLabel(QStringLiteral("DB59.DBX"), box), "Label21", {10, 26, 89, 24});
+    prefix->setFont(large);
+    EditSearchBit = Placed(new QLineEdit(box), "EditSearchBit", {104, 22, 121, 32});
+    EditSearchBit->setFont(large);
+    ButtonStartSearchBit =
+        Placed(new QPushButton(QStringLiteral("Suchen"), box), "ButtonStartSearchBit", {236, 21, 84, 33});
+    ButtonStartSearchBit->setFont(WithPixelSize(box->font(), 13));
+    QWidget::setTabOrder(EditSearchBit, ButtonStartSearchBit);
+
+    auto* result = MakeGroupBox(box, "GroupBox3", QStringLiteral("Suchergebnis:"), {16, 62, 307, 50});
+    result->setFont(BoldFont(result->font()));
+    LabelSuch = MakeLabel(result, "LabelSuch", QStringLiteral("-"), 10, 22);
+
+    ConnectHandler(m_host, ButtonStartSearchBit, &QPushButton::clicked, this,
+                   &SearchBitPanel::ButtonStartSearchBitClick);
+    ConnectHandler(m_host, EditSearchBit, &QLineEdit::textChanged, this,
+                   &SearchBitPanel::EditSearchBitChange);
+    ConnectHandler(m_host, EditSearchBit, &QLineEdit::returnPressed, this,
+                   &SearchBitPanel::EditSearchBitKeyPress);
+}
+
+void SearchBitPanel::ButtonSearchBitClick()
+{
+    GroupBoxSearchBit->show();
+    EditSearchBit->setFocus(Qt::OtherFocusReason);
+}
+
+void SearchBitPanel::ButtonStartSearchBitClick()
+{
+    const QString typed = EditSearchBit->text();
+    const BitLookupResult result = IdentifyBit(typed.toStdString());
+    const QString normalised = QString::fromStdString(result.normalisedText);
+    // Written only when a bare byte number was completed with ".0"; the write
+    // resets the result label like typing does, before the result is shown.
+    if (normalised != typed) {
+        EditSearchBit->setText(normalised);
+    }
+    LabelSuch->setText(QString::fromStdString(result.resultText));
+    LabelSuch->adjustSize();
+    EditSearchBit->setFocus(Qt::OtherFocusReason);
+}
+
+void SearchBitPanel::EditSearchBitChange()
+{
+    LabelSuch->setText(QStringLiteral("-"));
+    LabelSuch->adjustSize();
+}
+
+void SearchBitPanel::EditSearchBitKeyPress()
+{
+    ButtonStartSearchBitClick();
+}
+
+} // namespace tavrino

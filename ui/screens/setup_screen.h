@@ -1,0 +1,82 @@
+// The setup screens: pick a function group, a function and a side, and see
+// the addresses of its end position, release arrow and group pointer and its
+// setup line. One pair of group boxes serves setup screen 1 and setup
+// screen 2, which differ only in their constants.
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QObject>
+#include <array>
+
+#include "core/screen_addresses.h"
+#include "ui/app_state.h"
+#include "ui/screen_host.h"
+#include "ui/widgets/dbl_click_widgets.h"
+#include "ui/widgets/picture.h"
+#include "ui/widgets/radio_button.h"
+#include "ui/widgets/string_grid.h"
+
+namespace tavrino {
+
+class SetupScreen : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the group boxes, hidden, in the window's client area. `dataER`
+    // is the hidden table of movement numbers.
+    SetupScreen(QWidget* client, AppState& state, ScreenHost& host, const StringGrid& dataER);
+
+    void ButtonEinrichtBild1Click();
+    void ButtonEinrichtBild2Click();
+
+    QGroupBox* GroupEinrichtBild1;
+    QGroupBox* GroupBoxAusgabe1;
+    QGroupBox* GroupBox1;
+
+    std::array<RadioButton*, kFunctionGroups> RadioButtons{};
+    StringGrid* StringGrid1;
+    StringGrid* StringGrid2;
+    StringGrid* StringGrid3;
+
+    DblClickEdit* EditZeigerGruppe;
+    DblClickEdit* EditPfeile;
+    DblClickEdit* EditAusgabe1;
+    DblClickEdit* EditERzeile;
+    DblClickLabel* Label17;
+
+    Picture* ImageZeigerGruppe1;
+    Picture* ImagePfeile;
+    Picture* ImageEndlage;
+
+    QLabel* LabelFunktion;
+    QLabel* LabelEndlage;
+
+private:
+    void BuildSelection(QWidget* client);
+    void BuildOutput(QWidget* client);
+    void BuildDebug(QWidget* client);
+    void ConnectHandlers();
+
+    void Open(const SetupScreenConfig& config);
+    void RadioButtonClick(int number);
+    void StringGrid1Click();
+    void StringGrid2Click();
+    void StringGrid3Click();
+    void StringGrid1DblClick();
+    void StringGrid3DblClick();
+    void EditZeigerGruppeDblClick();
+    void EditAusgabe1DblClick();
+    void EditPfeileDblClick();
+    void EditERzeileDblClick();
+
+    void FillMovementTexts();
+    void ShowEndPositionAndArrow();
+    void ShowSetupLine();
+
+    AppState& m_state;
+    ScreenHost& m_host;
+    const StringGrid& m_dataER;
+};
+
+} // namespace tavrino

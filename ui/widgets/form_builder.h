@@ -1,0 +1,46 @@
+// Small helpers that build controls at the fixed places of the window's
+// layout, named after the controls they are.
+#pragma once
+
+#include <QFont>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRect>
+#include <QString>
+
+namespace tavrino {
+
+// The window's font: "MS Sans Serif" of 11 pixels, substituted where it is
+// missing by a scalable face of similar width.
+QFont FormFont();
+QFont BoldFont(QFont font);
+
+template <typename Widget> Widget* Named(Widget* widget, const char* objectName)
+{
+    widget->setObjectName(QString::fromLatin1(objectName));
+    return widget;
+}
+
+template <typename Widget> Widget* Placed(Widget* widget, const char* objectName, const QRect& geometry)
+{
+    Named(widget, objectName)->setGeometry(geometry);
+    return widget;
+}
+
+QGroupBox* MakeGroupBox(QWidget* parent, const char* objectName, const QString& title, const QRect& geometry);
+
+// A label that sizes itself to its caption, at (x, y) in its parent.
+template <typename Label = QLabel>
+Label* MakeLabel(QWidget* parent, const char* objectName, const QString& caption, int x, int y,
+                 bool bold = false)
+{
+    auto* label = Named(new Label(caption, parent), objectName);
+    if (bold) {
+        label->setFont(BoldFont(label->font()));
+    }
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace tavrino

@@ -1,0 +1,22 @@
+// The window's style: Fusion, with group boxes that carry their caption in
+// the top edge of the frame. The fixed layout puts the first controls just
+// under that edge, where Fusion would draw the caption above the frame.
+#pragma once
+
+#include <QProxyStyle>
+
+namespace tavrino {
+
+class PanelStyle : public QProxyStyle {
+    Q_OBJECT
+
+public:
+    PanelStyle();
+
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl subControl,
+                         const QWidget* widget) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override;
+};
+
+} // namespace tavrino

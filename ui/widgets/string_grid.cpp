@@ -1,0 +1,176 @@
+#include "string_grid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace tavrino {
+
+StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent) : QTableWidget(rowCount, colCount, parent)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setMinimumSectionSize(1);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setFocusPolicy(Qt::StrongFocus);
+    // The default pitches of the old grid: 64 + 1 wide, 24 + 1 high.
+    setRowPitch(25);
+    horizontalHeader()->setDefaultSectionSize(65);
+    if (rowCount > 0 && colCount > 0) {
+        moveCurrent(0, 0);
+    }
+}
+
+int StringGrid::row() const
+{
+    return currentRow();
+}
+
+int StringGrid::col() const
+{
+    return currentColumn();
+}
+
+void StringGrid::setRow(int row)
+{
+    if (row == this->row()) {
+        return;
+    }
+    moveCurrent(row, col());
+    emit Click();
+}
+
+void StringGrid::setCol(int col)
+{
+    if (col == this->col()) {
+        return;
+    }
+    moveCurrent(row(), col);
+    emit Click();
+}
+
+QString StringGrid::Cells(int col, int row) const
+{
+    const QTableWidgetItem* cell = item(row, col);
+    return cell ? cell->text() : QString();
+}
+
+void StringGrid::setCell(int col, int row, const QString& text)
+{
+    if (QTableWidgetItem* cell = item(row, col)) {
+        cell->setText(text);
+        return;
+    }
+    auto* cell = new QTableWidgetItem(text); // owned by the table
+    if (col < m_fixedCols) {
+        cell->setFlags(Qt::ItemIsEnabled);
+        cell->setBackground(palette().button());
+    } else {
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    }
+    setItem(row, col, cell);
+}
+
+void StringGrid::setRowPitch(int pixels)
+{
+    verticalHeader()->setDefaultSectionSize(pixels);
+}
+
+void StringGrid::setColPitch(int col, int pixels)
+{
+    setColumnWidth(col, pixels);
+}
+
+void StringGrid::setFixedCols(int count)
+{
+    m_fixedCols = count;
+    if (col() < count && count < columnCount()) {
+        moveCurrent(row(), count);
+    }
+}
+
+void StringGrid::moveCurrent(int row, int col)
+{
+    setCurrentCell(row, col, QItemSelectionModel::ClearAndSelect);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    setFocus(Qt::MouseFocusReason);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_pressedOnCell = index.isValid() && index.column() >= m_fixedCols;
+    if (m_pressedOnCell) {
+        moveCurrent(index.row(), index.column());
+    }
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent* /*event*/)
+{
+    // No drag selection: the current cell is the one that was pressed.
+}
+
+void StringGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_pressedOnCell) {
+        return;
+    }
+    m_pressedOnCell = false;
+    emit Click();
+}
+
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    // The second press of a double-click selects nothing and its release
+    // is no click.
+    m_pressedOnCell = false;
+    emit DblClick();
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+        const int oldRow = row();
+        const int oldCol = col();
+        QTableWidget::keyPressEvent(event);
+        if (col() < m_fixedCols) {
+            moveCurrent(row(), oldCol);
+        }
+        if (row() != oldRow || col() != oldCol) {
+            emit Click();
+        }
+        break;
+    }
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+void StringGrid::keyboardSearch(const QString& /*search*/)
+{
+    // Typing letters does not move the current cell.
+}
+
+} // namespace tavrino
