@@ -1,0 +1,20 @@
+// The command line of tavrino-cli, apart from the process: main hands over
+// the arguments and the three standard streams.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+namespace tavrino::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitRejected = 1; // an address was rejected, or output failed
+inline constexpr int kExitUsage = 2;
+
+// `arguments` excludes the program name. Returns the exit status.
+int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+                   std::ostream& err);
+
+} // namespace tavrino::cli

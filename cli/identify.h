@@ -1,0 +1,33 @@
+// The meaning of one typed address: either what the window's identify panel
+// takes (a bare byte.bit such as 88.5 or 89) or a full DB59 address.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "address_dialect.h"
+
+namespace tavrino::cli {
+
+struct Identification {
+    std::optional<DataAddress> address; // empty when the input was rejected
+    std::string meaning;                // a meaning or "unbekannt"; empty when rejected
+    std::string error;                  // the reason for a rejection; empty when accepted
+
+    bool Accepted() const
+    {
+        return address.has_value();
+    }
+};
+
+// Panel input goes through the panel's own lookup unchanged, so its errors
+// are the panel's German messages; full addresses get English reasons.
+Identification Identify(std::string_view input);
+
+// For a bit, its meaning. For a byte, word or double word, the distinct
+// meanings of all covered bits in address order, joined by "; "; bits that no
+// rule names are left out, and "unbekannt" stands only when none is named.
+std::string AddressMeaning(const DataAddress& address);
+
+} // namespace tavrino::cli

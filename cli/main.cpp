@@ -1,0 +1,18 @@
+// tavrino-cli: the command-line companion of the Tavrino window.
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "cli/command_line.h"
+
+int main(int argc, char** argv)
+{
+    try {
+        const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+        return tavrino::cli::RunCommandLine(arguments, std::cin, std::cout, std::cerr);
+    } catch (const std::exception& error) {
+        std::cerr << "tavrino-cli: internal error: " << error.what() << '\n';
+        return tavrino::cli::kExitRejected;
+    }
+}

@@ -1,0 +1,145 @@
+"""Runs the built tavrino-cli: exit statuses, standard input, and its CSV and
+JSON read back by Python's own parsers. Usage: cli_program_test.py PROGRAM"""
+
+import csv
+import io
+import json
+import subprocess
+import sys
+import unittest
+
+PROGRAM = None
+
+MAP_ROWS = 16 * 16 * 4 + 16 + 256 + 32 + 96 + 8 + 32 + 7 + 1
+COLUMNS = ["screen", "item", "address", "type", "setup_line", "meaning"]
+
+
+def run(*args, stdin=b""):
+    return subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, check=False)
+
+
+class Identify(unittest.TestCase):
+    def test_arguments_one_line_each_and_status_1_on_a_rejection(self):
+        result = run("identify", "88.5", "DB59.DBX087.4", "%DB59.DBW79", "DB60.DBX1.0")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(
+            result.stdout.decode("utf-8").split("\n"),
+            [
+                "DB59.DBX88.5\tHBF-Statusanzeige: Störung",
+                "DB59.DBX87.4\tBewegung (+) ausgelöst (grosser Pfeil)",
+                "DB59.DBW79\tEinrichtzeile BCD-codiert (DB59.DBW79)",
+                "-\tdata block DB60 is not DB59; only DB59 addresses are understood",
+                "",
+            ],
+        )
+        self.assertIn("1 of the 4 addresses was not understood", result.stderr.decode("utf-8"))
+
+    def test_standard_input_with_crlf_and_blank_lines(self):
+        stdin = b"88.5\r\n\r\n   \n89\r\ndb59,dw1006\n%DB59.DBX130.0:BOOL"
+        result = run("identify", stdin=stdin)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, b"")
+        self.assertEqual(
+            result.stdout.decode("utf-8").splitlines(),
+            [
+                "DB59.DBX88.5\tHBF-Statusanzeige: Störung",
+                "DB59.DBX89.0\tHBF-Statusanzeige: Teilbearbeitung",
+                "DB59.DBD1006\tGesamtzähler Werkstücke (DB59.DBD1006)",
+                "DB59.DBX130.0\tEinrichtbild1 -> Endlagen",
+            ],
+        )
+
+    def test_standard_input_rejection_sets_status_1(self):
+        result = run("identify", stdin=b"88.5\n88.8\nDB59.DBX88.\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(
+            result.stdout.decode("utf-8").splitlines()[1:],
+            ["-\tFehleingabe (Bits nur von 0...7)", "-\tmissing bit number after the point"],
+        )
+
+    def test_json_nulls_and_escaping(self):
+        result = run("identify", "--json", "58.01", 'x"\\', "--", "-5")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(
+            json.loads(result.stdout.decode("utf-8")),
+            [
+                {"input": "58.01", "address": "DB59.DBX58.1",
+                 "meaning": "Rücksetzen Tageszähler (QXB->KST)", "error": None},
+                {"input": 'x"\\', "address": None, "meaning": None,
+                 "error": "area X is not data block DB59; only DB59 addresses are understood"},
+                {"input": "-5", "address": "DB59.DBX-5.0", "meaning": "unbekannt", "error": None},
+            ],
+        )
+
+    def test_json_of_empty_input_is_an_empty_array(self):
+        result = run("identify", "--json", stdin=b"\n")
+        self.assertEqual((result.returncode, json.loads(result.stdout)), (0, []))
+
+
+class Map(unittest.TestCase):
+    def test_csv_parses_with_crlf_rows(self):
+        result = run("map")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.count(b"\n"), MAP_ROWS + 1)
+        self.assertEqual(result.stdout.count(b"\r\n"), MAP_ROWS + 1)
+        text = result.stdout.decode("utf-8")
+        rows = list(csv.reader(io.StringIO(text, newline=""), strict=True))
+        self.assertEqual(rows[0], COLUMNS)
+        self.assertEqual(len(rows), MAP_ROWS + 1)
+        self.assertTrue(all(len(row) == len(COLUMNS) for row in rows))
+        self.assertEqual(
+            rows[1],
+            ["Einrichtbild 1", "Gruppe 1 / Bewegung 1 / Endlage -", "DB59.DBX130.0", "BOOL", "101",
+             "Einrichtbild1 -> Endlagen"],
+        )
+        for row in rows[1:]:
+            if row[3] == "BOOL":
+                self.assertNotEqual(row[5], "unbekannt", row)
+
+    def test_every_address_identifies_to_its_meaning(self):
+        rows = list(csv.DictReader(io.StringIO(run("map").stdout.decode("utf-8"), newline="")))
+        stdin = "\n".join(row["address"] for row in rows).encode("utf-8")
+        identified = run("identify", stdin=stdin)
+        self.assertEqual(identified.returncode, 0, identified.stderr)
+        self.assertEqual(
+            identified.stdout.decode("utf-8").splitlines(),
+            [f"{row['address']}\t{row['meaning']}" for row in rows],
+        )
+
+    def test_json_and_tsv_match_csv_in_tia_notation(self):
+        csv_rows = list(csv.DictReader(
+            io.StringIO(run("map", "--notation", "tia").stdout.decode("utf-8"), newline="")))
+        json_rows = json.loads(run("map", "--format=json", "--notation=tia").stdout.decode("utf-8"))
+        tsv_lines = run("map", "--format", "tsv", "--notation", "tia").stdout.decode("utf-8").splitlines()
+        self.assertEqual(csv_rows[0]["address"], "%DB59.DBX130.0")
+        self.assertEqual(len(json_rows), MAP_ROWS)
+        for csv_row, json_row in zip(csv_rows, json_rows):
+            line = csv_row["setup_line"]
+            self.assertEqual(json_row, {**csv_row, "setup_line": int(line) if line else None})
+        self.assertEqual(tsv_lines[0].split("\t"), COLUMNS)
+        self.assertEqual([line.split("\t") for line in tsv_lines[1:]],
+                         [list(row.values()) for row in csv_rows])
+
+
+class CommandLine(unittest.TestCase):
+    def test_usage_errors_exit_2_with_a_message_and_no_output(self):
+        for args in [[], ["frobnicate"], ["--frobnicate"], ["identify", "--csv"],
+                     ["map", "--format", "xml"], ["map", "--notation"], ["map", "extra"]]:
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stdout, b"")
+                self.assertTrue(result.stderr.decode("utf-8").startswith("tavrino-cli: error: "))
+
+    def test_help_and_version(self):
+        self.assertEqual(run("--version").stdout, b"tavrino-cli V1.1\n")
+        for args in [["--help"], ["-h"], ["map", "--help"]]:
+            with self.subTest(args=args):
+                result = run(*args)
+                self.assertEqual(result.returncode, 0)
+                self.assertTrue(result.stdout.startswith(b"Usage: tavrino-cli"))
+
+
+if __name__ == "__main__":
+    PROGRAM = sys.argv.pop(1)
+    unittest.main(verbosity=2)

@@ -1,0 +1,79 @@
+#include "cli/identify.h"
+
+#include <gtest/gtest.h>
+
+namespace tavrino::cli {
+namespace {
+
+struct IdentifyCase {
+    const char* input;
+    const char* address; // STEP 7 text, or "-" when rejected
+    const char* text;    // the meaning, or the reason for the rejection
+};
+
+void PrintTo(const IdentifyCase& c, std::ostream* os)
+{
+    *os << '"' << c.input << '"';
+}
+
+class IdentifyTest : public testing::TestWithParam<IdentifyCase> {};
+
+TEST_P(IdentifyTest, AddressAndMeaning)
+{
+    const auto& c = GetParam();
+    const Identification id = Identify(c.input);
+    EXPECT_EQ(id.address ? AddressText(*id.address) : "-", c.address);
+    EXPECT_EQ(id.Accepted() ? id.meaning : id.error, c.text);
+    EXPECT_EQ(id.Accepted() ? id.error : id.meaning, "");
+}
+
+// Panel input goes through the panel's lookup unchanged: its normalisation,
+// its number rules and its German messages.
+INSTANTIATE_TEST_SUITE_P(
+    PanelInput, IdentifyTest,
+    testing::Values(IdentifyCase{"88.5", "DB59.DBX88.5", "HBF-Statusanzeige: Störung"},
+                    IdentifyCase{"89", "DB59.DBX89.0", "HBF-Statusanzeige: Teilbearbeitung"},
+                    IdentifyCase{"087.4", "DB59.DBX87.4", "Bewegung (+) ausgelöst (grosser Pfeil)"},
+                    IdentifyCase{"58.01", "DB59.DBX58.1", "Rücksetzen Tageszähler (QXB->KST)"},
+                    IdentifyCase{"$57.4", "DB59.DBX87.4", "Bewegung (+) ausgelöst (grosser Pfeil)"},
+                    IdentifyCase{"x10", "DB59.DBX16.0", "Datenträgerhandling (QXB->SPS)"},
+                    IdentifyCase{"196.0", "DB59.DBX196.0", "unbekannt"},
+                    IdentifyCase{"88.8", "-", "Fehleingabe (Bits nur von 0...7)"},
+                    IdentifyCase{"88.", "-", "Fehleingabe! (xxx.x)"},
+                    IdentifyCase{"", "-", "Fehleingabe! (xxx.x)"},
+                    IdentifyCase{"88.5 ", "-", "Fehleingabe! (nur Zahlen und Punkte eingeben!)"},
+                    IdentifyCase{"8a.5", "-", "Fehleingabe! (nur Zahlen und Punkte eingeben!)"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    FullAddresses, IdentifyTest,
+    testing::Values(
+        IdentifyCase{"DB59.DBX087.4", "DB59.DBX87.4", "Bewegung (+) ausgelöst (grosser Pfeil)"},
+        IdentifyCase{"%DB59.DBX130.0:BOOL", "DB59.DBX130.0", "Einrichtbild1 -> Endlagen"},
+        IdentifyCase{"DB59.DBX58.3", "DB59.DBX58.3", "unbekannt"},
+        IdentifyCase{"%DB59.DBW79", "DB59.DBW79", "Einrichtzeile BCD-codiert (DB59.DBW79)"},
+        IdentifyCase{"DB59,DW1006", "DB59.DBD1006", "Gesamtzähler Werkstücke (DB59.DBD1006)"},
+        IdentifyCase{"DB60.DBX1.0", "-", "data block DB60 is not DB59; only DB59 addresses are understood"},
+        IdentifyCase{"M10.0", "-", "area M is not data block DB59; only DB59 addresses are understood"},
+        IdentifyCase{"DB59.DBW79.1", "-", "a word address takes no bit number"}));
+
+// A byte, word or double word lists the named meanings of its bits in
+// address order, each once; unnamed bits add nothing unless none is named.
+INSTANTIATE_TEST_SUITE_P(
+    CoveredBytes, IdentifyTest,
+    testing::Values(IdentifyCase{"DB59.DBB58", "DB59.DBB58",
+                                 "Rücksetzen Gesamtzähler (QXB->KST); Rücksetzen Tageszähler (QXB->KST); "
+                                 "Rücksetzen Schichtzähler (QXB->KST)"},
+                    IdentifyCase{"DB59.DBW87", "DB59.DBW87",
+                                 "Bewegung (+) ausgelöst (grosser Pfeil); Bewegung (-) ausgelöst (grosser "
+                                 "Pfeil); Sammelbit Störungen; Sammelbit Ablaufstörungen; Sammelbit "
+                                 "Warn/Betriebsmeldungen; HBF-Statusanzeige: Störung; HBF-Statusanzeige: "
+                                 "Grundstellung; HBF-Statusanzeige: Fertigmeldung"},
+                    IdentifyCase{"DB59.DBW80", "DB59.DBW80", "Einrichtzeile BCD-codiert (DB59.DBW79)"},
+                    IdentifyCase{"DB59.DBD192", "DB59.DBD192",
+                                 "Einrichtbild1 -> Endlagen; Einrichtbild1 -> Zeiger Gruppe"},
+                    IdentifyCase{"DB59.DBD1008", "DB59.DBD1008",
+                                 "Gesamtzähler Werkstücke (DB59.DBD1006); Gesamtzähler NIO (DB59.DBW1010)"},
+                    IdentifyCase{"DB59.DBW196", "DB59.DBW196", "unbekannt"}));
+
+} // namespace
+} // namespace tavrino::cli
