@@ -7,7 +7,7 @@ scripts/ensure-packages.sh "${BUILD_PACKAGES[@]}"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
     echo "error: no display found (neither DISPLAY nor WAYLAND_DISPLAY is set); Tavrino needs a graphical session." >&2
-    echo "       Under a headless machine, start it inside Xvfb, for example: xvfb-run ./run.sh" >&2
+    echo "       On a headless machine, start it inside Xvfb, for example: xvfb-run ./run.sh" >&2
     exit 1
 fi
 

@@ -12,9 +12,7 @@ QLabel* MakeHeading(QWidget* parent, const char* objectName, const QString& capt
     auto* heading = Placed(new QLabel(caption, parent), objectName, geometry);
     heading->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     heading->setAlignment(Qt::AlignCenter);
-    QFont font = BoldFont(heading->font());
-    font.setPixelSize(16);
-    heading->setFont(font);
+    heading->setFont(SizedFont(16, true));
     return heading;
 }
 

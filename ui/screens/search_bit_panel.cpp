@@ -4,34 +4,27 @@
 #include "ui/widgets/form_builder.h"
 
 namespace tavrino {
-namespace {
-
-QFont WithPixelSize(QFont font, int pixels)
-{
-    font.setPixelSize(pixels);
-    return font;
-}
-
-} // namespace
 
 SearchBitPanel::SearchBitPanel(QWidget* client, ScreenHost& host) : QObject(client), m_host(host)
 {
     GroupBoxSearchBit = MakeGroupBox(client, "GroupBoxSearchBit",
                                      QStringLiteral("Unbekanntes Bit identifizieren"), {8, 344, 513, 121});
     QWidget* box = GroupBoxSearchBit;
-    const QFont large = WithPixelSize(box->font(), 19);
+    const QFont large = SizedFont(19);
 
-    auto* prefix = Placed(new QLabel(QStringLiteral("DB59.DBX"), box), "Label21", {10, 26, 89, 24});
+    // A little wider than the 89 pixels of the old font, so the substitute
+    // face shows the whole prefix.
+    auto* prefix = Placed(new QLabel(QStringLiteral("DB59.DBX"), box), "Label21", {8, 26, 95, 24});
     prefix->setFont(large);
     EditSearchBit = Placed(new QLineEdit(box), "EditSearchBit", {104, 22, 121, 32});
     EditSearchBit->setFont(large);
     ButtonStartSearchBit =
         Placed(new QPushButton(QStringLiteral("Suchen"), box), "ButtonStartSearchBit", {236, 21, 84, 33});
-    ButtonStartSearchBit->setFont(WithPixelSize(box->font(), 13));
+    ButtonStartSearchBit->setFont(SizedFont(13));
     QWidget::setTabOrder(EditSearchBit, ButtonStartSearchBit);
 
     auto* result = MakeGroupBox(box, "GroupBox3", QStringLiteral("Suchergebnis:"), {16, 62, 307, 50});
-    result->setFont(BoldFont(result->font()));
+    result->setFont(BoldFont());
     LabelSuch = MakeLabel(result, "LabelSuch", QStringLiteral("-"), 10, 22);
 
     ConnectHandler(m_host, ButtonStartSearchBit, &QPushButton::clicked, this,

@@ -60,7 +60,6 @@ void SetupScreen::BuildOutput(QWidget* client)
     GroupBoxAusgabe1 =
         MakeGroupBox(client, "GroupBoxAusgabe1", QStringLiteral("Ausgabe"), {8, 344, 513, 121});
     QWidget* box = GroupBoxAusgabe1;
-    const QFont bold = BoldFont(box->font());
 
     MakeLabel(box, "Label11", QStringLiteral("Zeiger Gruppe"), 55, 12, true);
     EditZeigerGruppe = Placed(new DblClickEdit(box), "EditZeigerGruppe", {54, 28, 116, 21});
@@ -79,7 +78,7 @@ void SetupScreen::BuildOutput(QWidget* client)
     MakeLabel(box, "Label7", QStringLiteral("Endlage -/+"), 376, 12, true);
     EditAusgabe1 = Placed(new DblClickEdit(box), "EditAusgabe1", {376, 28, 113, 21});
     EditAusgabe1->setReadOnly(true);
-    EditAusgabe1->setFont(bold);
+    EditAusgabe1->setFont(BoldFont());
     Placed(new Picture(QStringLiteral(":/pictures/endlage.svg"), box), "Image2", {376, 52, 114, 41});
     ImageEndlage = Placed(new Picture(QStringLiteral(":/pictures/endlage_marke.svg"), box), "ImageEndlage",
                           {387, 57, 94, 13});

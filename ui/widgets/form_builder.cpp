@@ -11,9 +11,20 @@ QFont FormFont()
     return font;
 }
 
-QFont BoldFont(QFont font)
+QFont BoldFont()
 {
+    QFont font;
     font.setBold(true);
+    return font;
+}
+
+QFont SizedFont(int pixels, bool bold)
+{
+    QFont font;
+    font.setPixelSize(pixels);
+    if (bold) {
+        font.setBold(true);
+    }
     return font;
 }
 

@@ -13,7 +13,9 @@ namespace tavrino {
 // The window's font: "MS Sans Serif" of 11 pixels, substituted where it is
 // missing by a scalable face of similar width.
 QFont FormFont();
-QFont BoldFont(QFont font);
+// Fonts that set only these properties and take the rest from the parent.
+QFont BoldFont();
+QFont SizedFont(int pixels, bool bold = false);
 
 template <typename Widget> Widget* Named(Widget* widget, const char* objectName)
 {
@@ -36,7 +38,7 @@ Label* MakeLabel(QWidget* parent, const char* objectName, const QString& caption
 {
     auto* label = Named(new Label(caption, parent), objectName);
     if (bold) {
-        label->setFont(BoldFont(label->font()));
+        label->setFont(BoldFont());
     }
     label->move(x, y);
     label->adjustSize();
