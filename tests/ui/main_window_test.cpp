@@ -62,6 +62,15 @@ private slots:
         QCOMPARE(state.ClipboardPreview, QString(20, QLatin1Char(' ')));
     }
 
+    void statusPanelShowsItsTextUpToTheFirstNul()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        form.StatusBar1->SetPanelText(1, QStringLiteral("Zwischenablage: DB59") + QChar(u'\0') +
+                                             QStringLiteral("rest"));
+        QCOMPARE(form.StatusBar1->PanelText(1), QStringLiteral("Zwischenablage: DB59"));
+    }
+
     void hiddenTablesHoldTheGeneratedTexts()
     {
         FakeClipboard clipboard;
