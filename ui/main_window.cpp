@@ -4,8 +4,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include "ui/screens/fault_message_screen.h"
 #include "ui/screens/search_bit_panel.h"
 #include "ui/screens/setup_screen.h"
+#include "ui/screens/switch_on_screen.h"
 #include "ui/widgets/form_builder.h"
 
 namespace tavrino {
@@ -37,15 +39,22 @@ TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
         MakeGroupBox(Client, "GroupBoxStatuszeile", QStringLiteral("QXB-Statuszeile"), {8, 8, 513, 329});
     Setup = new SetupScreen(Client, m_state, *this, *Tables.StringGridDataER);
     SearchBit = new SearchBitPanel(Client, *this);
+    FaultMessages = new FaultMessageScreen(Client, m_state, *this, *Tables.StringGridDataStMe);
+    SwitchOn = new SwitchOnScreen(Client, m_state, *this, *Tables.StringGridDataEB);
 
     m_screenGroups = {
         Selection.GroupHauptauswahl, GroupBoxStatuszeile,          Setup->GroupEinrichtBild1,
         Setup->GroupBoxAusgabe1,     SearchBit->GroupBoxSearchBit,
     };
+    for (QWidget* group : {FaultMessages->GroupBoxStMe, FaultMessages->GroupBoxAusgabeStMe,
+                           SwitchOn->GroupBoxAusgabeEinschalt, SwitchOn->GroupBoxEinschalt}) {
+        m_screenGroups.push_back(group);
+    }
     ConnectHandlers();
     resize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
 
     StatusBar1->SetPanelText(0, QStringLiteral("Daten durch Doppelklick in Zwischenablage kopieren!"));
+    FaultMessages->StringGrid4->setColPitch(1, 351); // the text column: 350 and its grid line
     Tables.Generate();
     setWindowTitle(QStringLiteral("Tavrino  ") + m_state.VersionText + QStringLiteral(" "));
     HideAllGroups();
@@ -84,6 +93,12 @@ void TForm1::ConnectHandlers()
                    &SetupScreen::ButtonEinrichtBild2Click);
     ConnectHandler(*this, Selection.ButtonSearchBit, &QPushButton::clicked, SearchBit,
                    &SearchBitPanel::ButtonSearchBitClick);
+    ConnectHandler(*this, Selection.ButtonStoerungen, &QPushButton::clicked, FaultMessages,
+                   &FaultMessageScreen::ButtonStoerungenClick);
+    ConnectHandler(*this, Selection.ButtonMeldungen, &QPushButton::clicked, FaultMessages,
+                   &FaultMessageScreen::ButtonMeldungenClick);
+    ConnectHandler(*this, Selection.ButtonEinschalt, &QPushButton::clicked, SwitchOn,
+                   &SwitchOnScreen::ButtonEinschaltClick);
 }
 
 void TForm1::HideAllGroups()

@@ -1,0 +1,67 @@
+// The fault and message texts screen: the text numbers sixteen at a time,
+// and the bit of the selected number. The fault view and the message view
+// share the group boxes, the list and the output edit; the view opened last
+// decides which base the address is computed from.
+#pragma once
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QObject>
+#include <array>
+
+#include "ui/app_state.h"
+#include "ui/screen_host.h"
+#include "ui/widgets/dbl_click_widgets.h"
+#include "ui/widgets/picture.h"
+#include "ui/widgets/radio_button.h"
+#include "ui/widgets/string_grid.h"
+
+namespace tavrino {
+
+class FaultMessageScreen : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kBlocks = 16;
+    static constexpr int kRowsPerBlock = 16;
+    // The message view offers the first two blocks only (messages 1 to 32).
+    static constexpr int kMessageBlocks = 2;
+
+    // Builds the group boxes, hidden, in the window's client area. `dataStMe`
+    // is the hidden table of fault and message numbers and texts.
+    FaultMessageScreen(QWidget* client, AppState& state, ScreenHost& host, const StringGrid& dataStMe);
+
+    void ButtonStoerungenClick();
+    void ButtonMeldungenClick();
+
+    QGroupBox* GroupBoxStMe;
+    QGroupBox* GroupBoxAusgabeStMe;
+
+    std::array<RadioButton*, kBlocks> RadioButtons{}; // RadioButton17 to RadioButton32
+    StringGrid* StringGrid4;
+    QCheckBox* CheckBoxErweitert;
+    QGroupBox* GroupBoxErweitert;
+    std::array<RadioButton*, 3> RangeButtons{}; // RadioButton33 to RadioButton35
+
+    DblClickEdit* EditStMe;
+    // The panel line of the open view's texts; the clipboard monitor makes
+    // the picture of that view blink.
+    Picture* ImageSt1;
+    Picture* ImageMeldung;
+
+private:
+    void BuildSelection(QWidget* client);
+    void BuildOutput(QWidget* client);
+    void ConnectHandlers();
+
+    void RadioButtonClick(int block);
+    void StringGrid4Click();
+    void StringGrid4DblClick();
+    void EditStMeDblClick();
+
+    AppState& m_state;
+    ScreenHost& m_host;
+    const StringGrid& m_dataStMe;
+};
+
+} // namespace tavrino
