@@ -4,8 +4,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include "ui/screens/cycle_type_screen.h"
 #include "ui/screens/search_bit_panel.h"
 #include "ui/screens/setup_screen.h"
+#include "ui/screens/workpiece_status_screen.h"
 #include "ui/widgets/form_builder.h"
 
 namespace tavrino {
@@ -37,11 +39,15 @@ TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
         MakeGroupBox(Client, "GroupBoxStatuszeile", QStringLiteral("QXB-Statuszeile"), {8, 8, 513, 329});
     Setup = new SetupScreen(Client, m_state, *this, *Tables.StringGridDataER);
     SearchBit = new SearchBitPanel(Client, *this);
+    CycleTypes = new CycleTypeScreen(Client, m_state, *this);
+    WorkpieceStatus = new WorkpieceStatusScreen(Client, m_state, *this);
 
     m_screenGroups = {
         Selection.GroupHauptauswahl, GroupBoxStatuszeile,          Setup->GroupEinrichtBild1,
         Setup->GroupBoxAusgabe1,     SearchBit->GroupBoxSearchBit,
     };
+    m_screenGroups.push_back(WorkpieceStatus->GroupBoxStatus);
+    m_screenGroups.push_back(CycleTypes->GroupBoxTaktarten);
     ConnectHandlers();
     resize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
 
@@ -84,6 +90,10 @@ void TForm1::ConnectHandlers()
                    &SetupScreen::ButtonEinrichtBild2Click);
     ConnectHandler(*this, Selection.ButtonSearchBit, &QPushButton::clicked, SearchBit,
                    &SearchBitPanel::ButtonSearchBitClick);
+    ConnectHandler(*this, Selection.ButtonTaktart, &QPushButton::clicked, CycleTypes,
+                   &CycleTypeScreen::ButtonTaktartClick);
+    ConnectHandler(*this, Selection.ButtonStatus, &QPushButton::clicked, WorkpieceStatus,
+                   &WorkpieceStatusScreen::ButtonStatusClick);
 }
 
 void TForm1::HideAllGroups()

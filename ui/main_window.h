@@ -22,6 +22,8 @@ namespace tavrino {
 
 class SetupScreen;
 class SearchBitPanel;
+class CycleTypeScreen;
+class WorkpieceStatusScreen;
 
 // The caption of the application's message boxes.
 inline constexpr const char* kApplicationTitle = "Tavrino";
@@ -58,6 +60,8 @@ public:
     HiddenTables Tables;
     SetupScreen* Setup;
     SearchBitPanel* SearchBit;
+    CycleTypeScreen* CycleTypes;
+    WorkpieceStatusScreen* WorkpieceStatus;
 
 private:
     void BuildMenu();
