@@ -7,6 +7,7 @@
 #include "ui/screens/cycle_type_screen.h"
 #include "ui/screens/search_bit_panel.h"
 #include "ui/screens/setup_screen.h"
+#include "ui/screens/workpiece_counter_screen.h"
 #include "ui/screens/workpiece_status_screen.h"
 #include "ui/widgets/form_builder.h"
 
@@ -41,12 +42,14 @@ TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
     SearchBit = new SearchBitPanel(Client, *this);
     CycleTypes = new CycleTypeScreen(Client, m_state, *this);
     WorkpieceStatus = new WorkpieceStatusScreen(Client, m_state, *this);
+    WorkpieceCounters = new WorkpieceCounterScreen(Client, *this);
 
     m_screenGroups = {
         Selection.GroupHauptauswahl, GroupBoxStatuszeile,          Setup->GroupEinrichtBild1,
         Setup->GroupBoxAusgabe1,     SearchBit->GroupBoxSearchBit,
     };
     m_screenGroups.push_back(WorkpieceStatus->GroupBoxStatus);
+    m_screenGroups.push_back(WorkpieceCounters->GroupBoxWerkstueckzaehler);
     m_screenGroups.push_back(CycleTypes->GroupBoxTaktarten);
     ConnectHandlers();
     resize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
@@ -94,6 +97,8 @@ void TForm1::ConnectHandlers()
                    &CycleTypeScreen::ButtonTaktartClick);
     ConnectHandler(*this, Selection.ButtonStatus, &QPushButton::clicked, WorkpieceStatus,
                    &WorkpieceStatusScreen::ButtonStatusClick);
+    ConnectHandler(*this, Selection.ButtonWerkstueckzaehler, &QPushButton::clicked, WorkpieceCounters,
+                   &WorkpieceCounterScreen::ButtonWerkstueckzaehlerClick);
 }
 
 void TForm1::HideAllGroups()

@@ -24,6 +24,7 @@ class SetupScreen;
 class SearchBitPanel;
 class CycleTypeScreen;
 class WorkpieceStatusScreen;
+class WorkpieceCounterScreen;
 
 // The caption of the application's message boxes.
 inline constexpr const char* kApplicationTitle = "Tavrino";
@@ -62,6 +63,7 @@ public:
     SearchBitPanel* SearchBit;
     CycleTypeScreen* CycleTypes;
     WorkpieceStatusScreen* WorkpieceStatus;
+    WorkpieceCounterScreen* WorkpieceCounters;
 
 private:
     void BuildMenu();
