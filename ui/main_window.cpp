@@ -4,10 +4,13 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include "ui/screens/cycle_type_screen.h"
 #include "ui/screens/fault_message_screen.h"
 #include "ui/screens/search_bit_panel.h"
 #include "ui/screens/setup_screen.h"
 #include "ui/screens/switch_on_screen.h"
+#include "ui/screens/workpiece_counter_screen.h"
+#include "ui/screens/workpiece_status_screen.h"
 #include "ui/widgets/form_builder.h"
 
 namespace tavrino {
@@ -41,15 +44,25 @@ TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
     SearchBit = new SearchBitPanel(Client, *this);
     FaultMessages = new FaultMessageScreen(Client, m_state, *this, *Tables.StringGridDataStMe);
     SwitchOn = new SwitchOnScreen(Client, m_state, *this, *Tables.StringGridDataEB);
+    CycleTypes = new CycleTypeScreen(Client, m_state, *this);
+    WorkpieceStatus = new WorkpieceStatusScreen(Client, m_state, *this);
+    WorkpieceCounters = new WorkpieceCounterScreen(Client, *this);
 
+    // In the order HideAllGroups hides them.
     m_screenGroups = {
-        Selection.GroupHauptauswahl, GroupBoxStatuszeile,          Setup->GroupEinrichtBild1,
-        Setup->GroupBoxAusgabe1,     SearchBit->GroupBoxSearchBit,
+        Selection.GroupHauptauswahl,
+        GroupBoxStatuszeile,
+        WorkpieceStatus->GroupBoxStatus,
+        Setup->GroupEinrichtBild1,
+        WorkpieceCounters->GroupBoxWerkstueckzaehler,
+        Setup->GroupBoxAusgabe1,
+        FaultMessages->GroupBoxStMe,
+        FaultMessages->GroupBoxAusgabeStMe,
+        SwitchOn->GroupBoxAusgabeEinschalt,
+        SwitchOn->GroupBoxEinschalt,
+        SearchBit->GroupBoxSearchBit,
+        CycleTypes->GroupBoxTaktarten,
     };
-    for (QWidget* group : {FaultMessages->GroupBoxStMe, FaultMessages->GroupBoxAusgabeStMe,
-                           SwitchOn->GroupBoxAusgabeEinschalt, SwitchOn->GroupBoxEinschalt}) {
-        m_screenGroups.push_back(group);
-    }
     ConnectHandlers();
     resize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
 
@@ -99,6 +112,12 @@ void TForm1::ConnectHandlers()
                    &FaultMessageScreen::ButtonMeldungenClick);
     ConnectHandler(*this, Selection.ButtonEinschalt, &QPushButton::clicked, SwitchOn,
                    &SwitchOnScreen::ButtonEinschaltClick);
+    ConnectHandler(*this, Selection.ButtonTaktart, &QPushButton::clicked, CycleTypes,
+                   &CycleTypeScreen::ButtonTaktartClick);
+    ConnectHandler(*this, Selection.ButtonStatus, &QPushButton::clicked, WorkpieceStatus,
+                   &WorkpieceStatusScreen::ButtonStatusClick);
+    ConnectHandler(*this, Selection.ButtonWerkstueckzaehler, &QPushButton::clicked, WorkpieceCounters,
+                   &WorkpieceCounterScreen::ButtonWerkstueckzaehlerClick);
 }
 
 void TForm1::HideAllGroups()

@@ -24,6 +24,9 @@ class SetupScreen;
 class SearchBitPanel;
 class FaultMessageScreen;
 class SwitchOnScreen;
+class CycleTypeScreen;
+class WorkpieceStatusScreen;
+class WorkpieceCounterScreen;
 
 // The caption of the application's message boxes.
 inline constexpr const char* kApplicationTitle = "Tavrino";
@@ -62,6 +65,9 @@ public:
     SearchBitPanel* SearchBit;
     FaultMessageScreen* FaultMessages;
     SwitchOnScreen* SwitchOn;
+    CycleTypeScreen* CycleTypes;
+    WorkpieceStatusScreen* WorkpieceStatus;
+    WorkpieceCounterScreen* WorkpieceCounters;
 
 private:
     void BuildMenu();

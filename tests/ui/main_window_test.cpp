@@ -7,8 +7,13 @@
 
 #include "test_support.h"
 #include "ui/main_window.h"
+#include "ui/screens/cycle_type_screen.h"
+#include "ui/screens/fault_message_screen.h"
 #include "ui/screens/search_bit_panel.h"
 #include "ui/screens/setup_screen.h"
+#include "ui/screens/switch_on_screen.h"
+#include "ui/screens/workpiece_counter_screen.h"
+#include "ui/screens/workpiece_status_screen.h"
 
 namespace tavrino::test {
 
@@ -48,7 +53,11 @@ private slots:
         QVERIFY(form.Selection.GroupHauptauswahl->isVisible());
         for (QWidget* hidden : std::initializer_list<QWidget*>{
                  form.GroupBoxStatuszeile, form.Setup->GroupEinrichtBild1, form.Setup->GroupBoxAusgabe1,
-                 form.Setup->GroupBox1, form.SearchBit->GroupBoxSearchBit, form.Tables.GroupBoxDatenER}) {
+                 form.Setup->GroupBox1, form.SearchBit->GroupBoxSearchBit, form.Tables.GroupBoxDatenER,
+                 form.FaultMessages->GroupBoxStMe, form.FaultMessages->GroupBoxAusgabeStMe,
+                 form.SwitchOn->GroupBoxEinschalt, form.SwitchOn->GroupBoxAusgabeEinschalt,
+                 form.CycleTypes->GroupBoxTaktarten, form.WorkpieceStatus->GroupBoxStatus,
+                 form.WorkpieceCounters->GroupBoxWerkstueckzaehler}) {
             QVERIFY2(!hidden->isVisible(), qPrintable(hidden->objectName()));
         }
         QVERIFY(!form.Selection.ButtonEinrichtBild2->isEnabled());

@@ -1,11 +1,14 @@
 // The firing rules of the grid, radio button and double-click controls,
 // which the screens' event chains are built on.
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "test_support.h"
 #include "ui/widgets/dbl_click_widgets.h"
+#include "ui/widgets/picture.h"
 #include "ui/widgets/radio_button.h"
 #include "ui/widgets/string_grid.h"
 
@@ -164,6 +167,31 @@ private slots:
         QCOMPARE(editSpy.count(), 1);
         QCOMPARE(labelSpy.count(), 1);
         QCOMPARE(edit->text(), QStringLiteral("DB59.DBX130.0"));
+    }
+
+    void pictureIsStretchedOrKeepsItsOwnSize()
+    {
+        QTemporaryDir dir;
+        QFile svg(dir.filePath(QStringLiteral("red.svg")));
+        QVERIFY(svg.open(QIODevice::WriteOnly));
+        svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
+                  "<rect width='10' height='10' fill='#FF0000'/></svg>");
+        svg.close();
+
+        QWidget window;
+        window.resize(40, 40);
+        auto* stretched = new Picture(svg.fileName(), &window);
+        stretched->setGeometry(0, 0, 20, 10);
+        auto* own = new Picture(svg.fileName(), &window);
+        own->setGeometry(0, 20, 20, 10);
+        own->setStretched(false);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QImage image = window.grab().toImage();
+        QCOMPARE(image.pixelColor(15, 5), QColor(Qt::red));
+        QCOMPARE(image.pixelColor(5, 25), QColor(Qt::red));
+        QVERIFY(image.pixelColor(15, 25) != QColor(Qt::red)); // beyond its own width: not drawn
     }
 };
 

@@ -9,10 +9,17 @@ Picture::Picture(const QString& resource, QWidget* parent) : QWidget(parent), m_
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void Picture::setStretched(bool stretched)
+{
+    m_stretched = stretched;
+    update();
+}
+
 void Picture::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    m_renderer.render(&painter, QRectF(rect()));
+    m_renderer.render(&painter,
+                      m_stretched ? QRectF(rect()) : QRectF(QPointF(0, 0), m_renderer.defaultSize()));
 }
 
 } // namespace tavrino

@@ -1,5 +1,7 @@
 // A picture of the panel, drawn from an SVG resource at the widget's size,
 // so it stays crisp when stretched or shown on a high-resolution screen.
+// A picture that is not stretched is drawn at the SVG's own size from the
+// top left corner; a widget smaller than that cuts it off.
 #pragma once
 
 #include <QSvgRenderer>
@@ -13,11 +15,14 @@ class Picture : public QWidget {
 public:
     Picture(const QString& resource, QWidget* parent);
 
+    void setStretched(bool stretched);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QSvgRenderer m_renderer;
+    bool m_stretched = true;
 };
 
 } // namespace tavrino

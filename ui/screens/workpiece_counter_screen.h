@@ -1,0 +1,48 @@
+// The workpiece counters screen: the fixed places of the workpiece counters
+// and of the bits that reset them. A double-click on a line copies its
+// address alone. Nothing is selected or computed here.
+#pragma once
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QObject>
+
+#include "ui/screen_host.h"
+#include "ui/widgets/dbl_click_widgets.h"
+
+namespace tavrino {
+
+class WorkpieceCounterScreen : public QObject {
+    Q_OBJECT
+
+public:
+    // Builds the group box, hidden, in the window's client area.
+    WorkpieceCounterScreen(QWidget* client, ScreenHost& host);
+
+    void ButtonWerkstueckzaehlerClick();
+
+    QGroupBox* GroupBoxWerkstueckzaehler;
+    DblClickLabel* LabelGesamtzaehler;
+    DblClickLabel* Label18;
+    DblClickLabel* Label19;
+    DblClickLabel* Label20;
+    QLabel* Label36; // the heading of the reset lines
+    DblClickLabel* Label22;
+    DblClickLabel* Label23;
+    DblClickLabel* Label24;
+
+private:
+    void ConnectHandlers();
+
+    void LabelGesamtzaehlerDblClick();
+    void Label18DblClick();
+    void Label19DblClick();
+    void Label20DblClick();
+    void Label22DblClick();
+    void Label23DblClick();
+    void Label24DblClick();
+
+    ScreenHost& m_host;
+};
+
+} // namespace tavrino
