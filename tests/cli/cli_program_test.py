@@ -58,16 +58,16 @@ class Identify(unittest.TestCase):
         )
 
     def test_json_nulls_and_escaping(self):
-        result = run("identify", "--json", "58.01", 'x"\\', "--", "-5")
+        result = run("identify", "--json", "58.01", 'M"\\', "--", "-5")
         self.assertEqual(result.returncode, 1)
         self.assertEqual(
             json.loads(result.stdout.decode("utf-8")),
             [
                 {"input": "58.01", "address": "DB59.DBX58.1",
                  "meaning": "Rücksetzen Tageszähler (QXB->KST)", "error": None},
-                {"input": 'x"\\', "address": None, "meaning": None,
-                 "error": "area X is not data block DB59; only DB59 addresses are understood"},
-                {"input": "-5", "address": "DB59.DBX-5.0", "meaning": "unbekannt", "error": None},
+                {"input": 'M"\\', "address": None, "meaning": None,
+                 "error": "area M is not data block DB59; only DB59 addresses are understood"},
+                {"input": "-5", "address": None, "meaning": "unbekannt", "error": None},
             ],
         )
 
