@@ -6,6 +6,7 @@ import io
 import json
 import subprocess
 import sys
+import threading
 import unittest
 
 PROGRAM = None
@@ -70,6 +71,57 @@ class Identify(unittest.TestCase):
                 {"input": "-5", "address": None, "meaning": "unbekannt", "error": None},
             ],
         )
+
+    def test_byte_order_mark_of_a_windows_editor_is_skipped(self):
+        result = run("identify", stdin=b"\xef\xbb\xbf88.5\r\n89\r\n")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.decode("utf-8").splitlines(),
+                         ["DB59.DBX88.5\tHBF-Statusanzeige: Störung",
+                          "DB59.DBX89.0\tHBF-Statusanzeige: Teilbearbeitung"])
+
+    def test_formats_carry_the_same_answers(self):
+        inputs = ["88.5", "DB59,INT79", "DB59.DBX88.8", "-5.0", 'a,"b']
+        stdin = "\n".join(inputs).encode("utf-8")
+        tsv = run("identify", stdin=stdin)
+        self.assertEqual(run("identify", "--format", "tsv", stdin=stdin).stdout, tsv.stdout)
+        as_json = run("identify", "--format=json", stdin=stdin)
+        self.assertEqual(run("identify", "--json", stdin=stdin).stdout, as_json.stdout)
+        as_csv = run("identify", "--format", "csv", stdin=stdin)
+        self.assertEqual([tsv.returncode, as_json.returncode, as_csv.returncode], [1, 1, 1])
+        self.assertIn(b"\r\n", as_csv.stdout)
+        rows = list(csv.DictReader(io.StringIO(as_csv.stdout.decode("utf-8"), newline=""), strict=True))
+        objects = json.loads(as_json.stdout.decode("utf-8"))
+        self.assertEqual(rows, [{key: value or "" for key, value in o.items()} for o in objects])
+        self.assertEqual([o["input"] for o in objects], inputs)
+        for line, o in zip(tsv.stdout.decode("utf-8").splitlines(), objects):
+            self.assertEqual(line, f"{o['address'] or '-'}\t{o['meaning'] or o['error']}")
+        self.assertEqual(objects[3], {"input": "-5.0", "address": None, "meaning": "unbekannt", "error": None})
+        self.assertEqual(run("identify", "--format", "xml").returncode, 2)
+
+    def test_standard_input_is_answered_line_by_line_as_it_arrives(self):
+        # The way of tail -f: the next line is written only after the answer
+        # to the previous one has been read back.
+        process = subprocess.Popen([PROGRAM, "identify"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        watchdog = threading.Timer(20, process.kill)
+        watchdog.start()
+        try:
+            for line, answer in [(b"88.5\n", "DB59.DBX88.5\tHBF-Statusanzeige: Störung\n"),
+                                 (b"DB59,REAL1006\r\n", "DB59.DBD1006\tGesamtzähler Werkstücke (DB59.DBD1006)\n"),
+                                 (b"88", ""), (b".8\n", "-\tFehleingabe (Bits nur von 0...7)\n")]:
+                process.stdin.write(line)
+                process.stdin.flush()
+                if answer:
+                    self.assertEqual(process.stdout.readline().decode("utf-8"), answer)
+            process.stdin.close()
+            self.assertEqual(process.wait(), 1)
+            self.assertEqual(process.stdout.read(), b"")
+        finally:
+            watchdog.cancel()
+            process.kill()
+            process.wait()
+            process.stdout.close()
+            process.stderr.close()
 
     def test_json_of_empty_input_is_an_empty_array(self):
         result = run("identify", "--json", stdin=b"\n")
