@@ -3,8 +3,10 @@
 #include <string>
 
 #include "address_map.h"
+#include "annotate.h"
 #include "arguments.h"
 #include "core/version.h"
+#include "coverage.h"
 #include "identify_command.h"
 
 namespace tavrino::cli {
@@ -14,7 +16,7 @@ constexpr std::string_view kHelp = R"(Usage: tavrino-cli COMMAND [OPTIONS]
        tavrino-cli --help | --version
 
 Looks up the addresses of data block DB59 that the operator panel and the
-PLC exchange.
+PLC exchange, and holds a PLC tag table against the panel.
 
 Commands:
   identify [--format tsv|csv|json] [ADDRESS...]
@@ -58,14 +60,54 @@ Commands:
       Columns: screen, item, address, type, setup_line, meaning (as identify
       names the address). Default: CSV (RFC 4180, CRLF line ends), STEP 7
       notation; tia writes %DB59.DBX130.0.
+  annotate [TABLE OPTIONS] FILE
+      Writes the tag table FILE (- for standard input) with two columns
+      appended: "DB59 address", the STEP 7 address of the row's address
+      cell, and "DB59 meaning", its meaning as identify names it. Everything
+      else stays as it was, byte for byte: cells, quoting, separators, line
+      ends, a byte-order mark, a missing final line break. A row of another
+      data block or area, or with an empty address cell, gets two empty
+      cells; a row whose address cannot be read is reported on standard
+      error with its line number and kept, with two empty cells.
+  coverage [TABLE OPTIONS] [--format csv|tsv|json] FILE
+      Holds the tag table FILE (- for standard input) against the addresses
+      that map lists and prints one row per finding:
+        uncovered  a panel item that no tag covers
+        unused     a DB59 tag that addresses nothing the panel uses
+        partial    a tag that covers only part of a panel item, such as a
+                   byte tag over half of the word DB59.DBW79
+      A tag covers an item when it spans all of the item's bits; a word or
+      double word tag covers every bit of its bytes. Columns: finding,
+      screen, item, address, setup_line (of the panel item), tag_line (the
+      tag's line in FILE), tag_address. Default: CSV (RFC 4180, CRLF line
+      ends); json writes {"findings": [...], "summary": {...}}. A summary
+      line with the counts goes to standard error.
+
+Table options (annotate, coverage):
+  A tag table is CSV or TSV with a header row, as a PLC project exports it
+  or as it is kept for a library.
+  --delimiter ,|;|tab
+      the cell separator; by default the one the header row uses most
+  --encoding utf-8|windows-1252
+      by default UTF-8 when the table has a byte-order mark or is valid
+      UTF-8, else Windows-1252; annotate writes its cells in the same
+      encoding
+  --column NAME|NUMBER
+      the address column, by header name or 1-based number; by default the
+      first column named Address, Adresse, Logical Address or Logische
+      Adresse (in any case)
 
 Options:
   -h, --help     show this text
   --version      show the version
   --             end of options (for an address that starts with '-')
 
-Exit status: 0 when everything was understood, 1 when an address was
-rejected or the output could not be written, 2 for a usage error.
+Exit status: 0 when everything was understood and, for coverage, every panel
+item is covered; 1 when an address or a row was not understood, when some
+panel item is not covered, or when identify, map or annotate could not write
+the output; 2 for a usage error or a tag table that cannot be used (not
+readable, empty, no address column), and when coverage could not write the
+output.
 )";
 
 bool WantsHelp(std::span<const std::string_view> arguments)
@@ -162,6 +204,12 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
         }
         if (command == "map") {
             return RunMap(rest, out, err);
+        }
+        if (command == "annotate") {
+            return RunAnnotate(rest, in, out, err);
+        }
+        if (command == "coverage") {
+            return RunCoverage(rest, in, out, err);
         }
         throw UsageError(IsOption(command) ? "unknown option '" + std::string(command) + "'"
                                            : "unknown command '" + std::string(command) + "'");

@@ -4,6 +4,7 @@ JSON read back by Python's own parsers. Usage: cli_program_test.py PROGRAM"""
 import csv
 import io
 import json
+import random
 import subprocess
 import sys
 import threading
@@ -173,9 +174,96 @@ class Map(unittest.TestCase):
                          [list(row.values()) for row in csv_rows])
 
 
+def map_rows():
+    return list(csv.DictReader(io.StringIO(run("map", "--format", "csv").stdout.decode("utf-8"), newline="")))
+
+
+def tag_table(rows, separator=","):
+    out = io.StringIO(newline="")
+    writer = csv.writer(out, delimiter=separator, lineterminator="\r\n")
+    writer.writerow(["Name", "Address", "Comment"])
+    for row in rows:
+        writer.writerow([f"{row['screen']} / {row['item']}", row["address"], row["meaning"]])
+    return out.getvalue()
+
+
+class Annotate(unittest.TestCase):
+    def test_windows_1252_semicolon_table_comes_back_byte_identical_plus_two_columns(self):
+        rows = map_rows()
+        table = tag_table(rows, ";").encode("cp1252")
+        self.assertIn("Störung".encode("cp1252"), table)
+        result = run("annotate", "-", stdin=table)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, b"")
+        original = table.split(b"\r\n")
+        annotated = result.stdout.split(b"\r\n")
+        self.assertEqual(len(annotated), len(original))
+        self.assertEqual(annotated[0], original[0] + b";DB59 address;DB59 meaning")
+        for before, after, row in zip(original[1:], annotated[1:], rows):
+            address, meaning = row["address"], row["meaning"]
+            cell = f'"{meaning}"' if ";" in meaning else meaning
+            self.assertEqual(after, before + f";{address};{cell}".encode("cp1252"))
+
+    def test_file_operand_and_its_name_in_reports(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as directory:
+            path = f"{directory}/tags.csv"
+            with open(path, "wb") as file:
+                file.write(b"Address\n88.5\nDB59.DBW79.1\n")
+            result = run("annotate", path)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, b"Address,DB59 address,DB59 meaning\n"
+                                        b"88.5,DB59.DBX88.5,HBF-Statusanzeige: St\xc3\xb6rung\nDB59.DBW79.1,,\n")
+        self.assertIn(f"{path}:3: DB59.DBW79.1: a word address takes no bit number",
+                      result.stderr.decode("utf-8"))
+
+
+class Coverage(unittest.TestCase):
+    def test_the_map_as_a_tag_table_covers_every_item(self):
+        result = run("coverage", "-", stdin=tag_table(map_rows()).encode("utf-8"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, b"finding,screen,item,address,setup_line,tag_line,tag_address\r\n")
+        self.assertEqual(result.stderr.decode("utf-8"),
+                         f"tavrino-cli: {MAP_ROWS} panel items, {MAP_ROWS} covered, 0 not covered; 0 tags cover "
+                         "only part of an item, 0 tags in DB59 address nothing the panel uses.\n")
+
+    def test_ten_rows_removed_are_exactly_the_ten_uncovered_items(self):
+        rows = map_rows()
+        removed = random.Random(12).sample(range(len(rows)), 10)
+        kept = [row for i, row in enumerate(rows) if i not in removed]
+        result = run("coverage", "--format", "json", "-", stdin=tag_table(kept).encode("utf-8"))
+        self.assertEqual(result.returncode, 1, result.stderr)
+        report = json.loads(result.stdout.decode("utf-8"))
+        expected = [{"finding": "uncovered", "screen": rows[i]["screen"], "item": rows[i]["item"],
+                     "address": rows[i]["address"],
+                     "setup_line": int(rows[i]["setup_line"]) if rows[i]["setup_line"] else None,
+                     "tag_line": None, "tag_address": None} for i in sorted(removed)]
+        self.assertEqual(report["findings"], expected)
+        self.assertEqual(report["summary"], {"items": MAP_ROWS, "covered": MAP_ROWS - 10, "uncovered": 10,
+                                             "partial_tags": 0, "unused_tags": 0})
+        tsv = run("coverage", "--format", "tsv", "-", stdin=tag_table(kept).encode("utf-8"))
+        self.assertEqual([line.split("\t")[3] for line in tsv.stdout.decode("utf-8").splitlines()[1:]],
+                         [rows[i]["address"] for i in sorted(removed)])
+
+    def test_word_tags_cover_bits_and_a_byte_covers_half_the_setup_word(self):
+        table = ("Name\tAddress\n" + "".join(f"Setup {b}\tDB59,DW{b}\n" for b in range(130, 194, 4)) +
+                 "Low\tDB59,B79\nStatus\t%DB59.DBX88.5:BOOL\n")
+        result = run("coverage", "--format", "csv", "-", stdin=table.encode("utf-8"))
+        self.assertEqual(result.returncode, 1)
+        findings = list(csv.DictReader(io.StringIO(result.stdout.decode("utf-8"), newline="")))
+        uncovered = {f["address"] for f in findings if f["finding"] == "uncovered"}
+        self.assertFalse(any(a.startswith("DB59.DBX1") and 130 <= int(a[8:].split(".")[0]) <= 193
+                             for a in uncovered))
+        self.assertIn("DB59.DBX198.0", uncovered)
+        self.assertEqual([(f["finding"], f["tag_line"], f["tag_address"], f["address"]) for f in findings
+                          if f["finding"] != "uncovered"],
+                         [("unused", "19", "DB59.DBX88.5", ""), ("partial", "18", "DB59.DBB79", "DB59.DBW79")])
+
+
 class CommandLine(unittest.TestCase):
     def test_usage_errors_exit_2_with_a_message_and_no_output(self):
-        for args in [[], ["frobnicate"], ["--frobnicate"], ["identify", "--csv"],
+        for args in [[], ["frobnicate"], ["--frobnicate"], ["identify", "--csv"], ["annotate"],
+                     ["coverage", "-", "--format"], ["annotate", "/nonexistent.csv"],
                      ["map", "--format", "xml"], ["map", "--notation"], ["map", "extra"]]:
             with self.subTest(args=args):
                 result = run(*args)
@@ -185,7 +273,7 @@ class CommandLine(unittest.TestCase):
 
     def test_help_and_version(self):
         self.assertEqual(run("--version").stdout, b"tavrino-cli V1.1\n")
-        for args in [["--help"], ["-h"], ["map", "--help"]]:
+        for args in [["--help"], ["-h"], ["map", "--help"], ["annotate", "-h"], ["coverage", "--help"]]:
             with self.subTest(args=args):
                 result = run(*args)
                 self.assertEqual(result.returncode, 0)
