@@ -260,7 +260,7 @@ TagTable TagTable::Load(std::string_view operand, std::istream& in, const TableO
         table.byteOrderMarkSize_ = kUtf8ByteOrderMark.size();
     }
     if (table.Data().empty()) {
-        throw TableError("'" + table.name_ + "' is empty; a tag table starts with a header row");
+        throw TableError(table.name_ + " is empty; a tag table starts with a header row");
     }
     table.encoding_ = options.encoding ? *options.encoding
                       : table.byteOrderMarkSize_ > 0 || IsValidUtf8(table.Data())
