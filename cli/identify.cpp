@@ -21,6 +21,11 @@ void AppendAddressMeaning(std::string& out, const DataAddress& address)
     for (std::int32_t byte = address.byte; byte < end; ++byte) {
         for (std::int32_t bit = 0; bit < 8; ++bit) {
             const std::string_view meaning = BitMeaning(byte, bit);
+            // Neighbouring bits mostly share their rule, whose text is the
+            // same string: compare that first.
+            if (count > 0 && meaning.data() == meanings[count - 1].data()) {
+                continue;
+            }
             if (meaning != kUnknownMeaning &&
                 std::find(meanings.begin(), meanings.begin() + count, meaning) == meanings.begin() + count) {
                 meanings[count++] = meaning;
