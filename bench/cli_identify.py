@@ -47,19 +47,21 @@ def mixed_lines(count, seed=11):
 
 
 def run_once(command, stdin_path, through_pipe=False):
-    """Wall time of one run, standard input from the file (or from cat
-    through a pipe), standard output to /dev/null."""
+    """Wall time and CPU time (user + system) of one run, standard input from
+    the file (or from cat through a pipe), standard output to /dev/null."""
     with open(stdin_path, "rb") as stdin, open(os.devnull, "wb") as stdout:
         start = time.perf_counter()
-        if through_pipe:
-            cat = subprocess.Popen(["cat"], stdin=stdin, stdout=subprocess.PIPE)
-            process = subprocess.Popen(command, stdin=cat.stdout, stdout=stdout, stderr=subprocess.DEVNULL)
+        cat = subprocess.Popen(["cat"], stdin=stdin, stdout=subprocess.PIPE) if through_pipe else None
+        process = subprocess.Popen(command, stdin=cat.stdout if cat else stdin, stdout=stdout,
+                                   stderr=subprocess.DEVNULL)
+        if cat:
             cat.stdout.close()
-            process.wait()
+        _, _, usage = os.wait4(process.pid, 0)
+        elapsed = time.perf_counter() - start
+        process.returncode = 0
+        if cat:
             cat.wait()
-        else:
-            subprocess.run(command, stdin=stdin, stdout=stdout, stderr=subprocess.DEVNULL, check=False)
-        return time.perf_counter() - start
+        return elapsed, usage.ru_utime + usage.ru_stime
 
 
 def peak_memory(helper, command, stdin_path, directory):
@@ -118,14 +120,17 @@ def main():
             for _ in range(args.runs):
                 for name, command in programs.items():
                     times[name].append(run_once(command, inputs[lines], through_pipe))
-            identify, copy, copy_sync = (statistics.median(times[name]) for name in programs)
+            wall = {name: statistics.median(t[0] for t in runs) for name, runs in times.items()}
+            cpu = {name: statistics.median(t[1] for t in runs) for name, runs in times.items()}
             source = "cat through a pipe" if through_pipe else "a file"
             print(f"identify, {lines} mixed lines from {source} to /dev/null, median of {args.runs} runs:")
-            print(f"  tavrino-cli identify  {identify * 1000:7.1f} ms  {lines / identify / 1e6:6.2f} million lines/s")
-            print(f"  read/write floor      {copy * 1000:7.1f} ms  {lines / copy / 1e6:6.2f} million lines/s"
-                  f"  (identify takes {identify / copy:.2f}x)")
-            print(f"  floor, synchronised   {copy_sync * 1000:7.1f} ms  {lines / copy_sync / 1e6:6.2f} million "
-                  f"lines/s  (identify takes {identify / copy_sync:.2f}x)")
+            print("                        wall time   lines/s    ratio   CPU time   lines/s    ratio")
+            for name, label in [("identify", "tavrino-cli identify"), ("floor", "read/write floor"),
+                                ("floor_sync", "floor, synchronised")]:
+                print(f"  {label:<20} {wall[name] * 1000:7.1f} ms {lines / wall[name] / 1e6:6.2f} M"
+                      f" {wall['identify'] / wall[name]:7.2f}x {cpu[name] * 1000:7.1f} ms"
+                      f" {lines / cpu[name] / 1e6:6.2f} M {cpu['identify'] / cpu[name]:7.2f}x")
+            print("  (ratio: identify's time over that program's)")
 
         print("identify, peak resident memory:")
         for count, path in inputs.items():
@@ -136,9 +141,10 @@ def main():
         table = os.path.join(directory, "tags.csv")
         with open(table, "wb") as file:
             file.write(tag_table(100_000))
-        elapsed = statistics.median(run_once([program, "annotate", table], os.devnull) for _ in range(args.runs))
+        runs = [run_once([program, "annotate", table], os.devnull) for _ in range(args.runs)]
         print(f"annotate, 100000-row Windows-1252 table ({os.path.getsize(table) // 1024} KiB), "
-              f"median of {args.runs} runs: {elapsed * 1000:.1f} ms")
+              f"median of {args.runs} runs: {statistics.median(r[0] for r in runs) * 1000:.1f} ms wall, "
+              f"{statistics.median(r[1] for r in runs) * 1000:.1f} ms CPU")
 
 
 if __name__ == "__main__":
