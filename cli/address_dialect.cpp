@@ -1,9 +1,8 @@
 #include "address_dialect.h"
 
 #include <array>
+#include <charconv>
 #include <utility>
-
-#include "core/bit_address.h"
 
 namespace tavrino::cli {
 namespace {
@@ -119,12 +118,27 @@ constexpr std::array<AreaName, 4> kStep7Areas{{
     {"DBD", Width::DoubleWord},
 }};
 
-constexpr std::array<AreaName, 4> kCommaAreas{{
+// The type names of the comma form, as the S7 communication libraries write
+// them (DB59,INT79, DB59,R1006); only X takes a bit number.
+constexpr std::array<AreaName, 15> kCommaTypes{{
     {"X", Width::Bit},
     {"B", Width::Byte},
+    {"BYTE", Width::Byte},
+    {"C", Width::Byte},
+    {"CHAR", Width::Byte},
+    {"I", Width::Word},
+    {"INT", Width::Word},
     {"W", Width::Word},
+    {"WORD", Width::Word},
+    {"DI", Width::DoubleWord},
+    {"DINT", Width::DoubleWord},
     {"DW", Width::DoubleWord},
+    {"DWORD", Width::DoubleWord},
+    {"R", Width::DoubleWord},
+    {"REAL", Width::DoubleWord},
 }};
+constexpr std::string_view kCommaTypeList =
+    "X, B, BYTE, C, CHAR, I, INT, W, WORD, DI, DINT, DW, DWORD, R or REAL";
 
 // The elementary types that TIA may append; each fits one width only.
 constexpr std::array<AreaName, 15> kTypeNames{{
@@ -145,6 +159,19 @@ constexpr std::array<AreaName, 15> kTypeNames{{
     {"TOD", Width::DoubleWord},
 }};
 
+// A string spans a length byte and its characters, so it has no single
+// address of one of the four widths.
+constexpr std::array<std::string_view, 2> kCommaStringTypes{"S", "STRING"};
+constexpr std::array<std::string_view, 2> kTiaStringTypes{"STRING", "WSTRING"};
+
+// The memory areas of an S7 controller, English and German mnemonics. A text
+// that starts with one of them is an address, only not one of DB59.
+constexpr std::array<std::string_view, 49> kS7AreaNames{
+    "DB",  "DI",  "DBX", "DBB", "DBW", "DBD", "DIX", "DIB", "DIW", "DID", "I",  "IB",  "IW",
+    "ID",  "Q",   "QB",  "QW",  "QD",  "E",   "EB",  "EW",  "ED",  "A",   "AB", "AW",  "AD",
+    "M",   "MB",  "MW",  "MD",  "L",   "LB",  "LW",  "LD",  "T",   "C",   "Z",  "PIB", "PIW",
+    "PID", "PQB", "PQW", "PQD", "PEB", "PEW", "PED", "PAB", "PAW", "PAD"};
+
 template <std::size_t N>
 std::optional<Width> FindWidth(const std::array<AreaName, N>& names, std::string_view name)
 {
@@ -154,6 +181,16 @@ std::optional<Width> FindWidth(const std::array<AreaName, N>& names, std::string
         }
     }
     return std::nullopt;
+}
+
+template <std::size_t N> bool Contains(const std::array<std::string_view, N>& names, std::string_view name)
+{
+    for (const std::string_view entry : names) {
+        if (entry == name) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::string_view WidthNoun(Width width)
@@ -171,17 +208,50 @@ std::string_view WidthNoun(Width width)
     return "an address";
 }
 
+std::string_view SizeText(Width width)
+{
+    switch (width) {
+    case Width::Bit:
+        return "a bit";
+    case Width::Byte:
+        return "1 byte";
+    case Width::Word:
+        return "2 bytes";
+    case Width::DoubleWord:
+        return "4 bytes";
+    }
+    return "a bit";
+}
+
+void AppendNumber(std::string& out, std::int32_t value)
+{
+    std::array<char, 12> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.append(digits.data(), end);
+}
+
 DialectParse Fail(std::string message)
 {
     return {std::nullopt, std::move(message)};
+}
+
+DialectParse OtherArea(std::string message)
+{
+    return {std::nullopt, std::move(message), true};
+}
+
+std::string StringTypeError(std::string_view type)
+{
+    return "type " + std::string(type) +
+           " is a string; only bit, byte, word and double word types are understood";
 }
 
 } // namespace
 
 bool StartsWithAreaName(std::string_view text)
 {
-    text = Trim(text);
-    return !text.empty() && (text.front() == '%' || IsLetter(text.front()));
+    Reader reader(Trim(text));
+    return reader.Next('%') || Contains(kS7AreaNames, reader.TakeLetters());
 }
 
 DialectParse ParseDataBlockAddress(std::string_view text)
@@ -197,29 +267,40 @@ DialectParse ParseDataBlockAddress(std::string_view text)
         return Fail("missing data block: write DB59." + block + "...");
     }
     if (block != "DB") {
-        return Fail("area " + block + " is not data block DB59; only DB59 addresses are understood");
+        if (Contains(kS7AreaNames, block)) {
+            return OtherArea("area " + block + " is not data block DB59; only DB59 addresses are understood");
+        }
+        return Fail("unknown area " + block + "; only DB59 addresses are understood");
     }
     const std::string_view blockDigits = reader.TakeDigits();
     if (blockDigits.empty()) {
         return Fail("missing data block number after DB");
     }
     if (DigitsValue(blockDigits, kDataBlockNumber) != kDataBlockNumber) {
-        return Fail("data block DB" + std::string(blockDigits) +
-                    " is not DB59; only DB59 addresses are understood");
+        return OtherArea("data block DB" + std::string(blockDigits) +
+                         " is not DB59; only DB59 addresses are understood");
     }
 
+    // The comma form names a type (DB59,INT79), the STEP 7 form an area
+    // whose letter gives the width (DB59.DBW79).
     const bool commaForm = reader.Skip(',');
     if (!commaForm && !reader.Skip('.')) {
         return Fail(reader.AtEnd() ? "missing area after DB59, e.g. DB59.DBX88.5"
                                    : "expected '.' or ',' after DB59");
     }
     const std::string area = reader.TakeLetters();
+    if (commaForm && Contains(kCommaStringTypes, area)) {
+        return Fail(StringTypeError(area));
+    }
     const std::optional<Width> width =
-        commaForm ? FindWidth(kCommaAreas, area) : FindWidth(kStep7Areas, area);
+        commaForm ? FindWidth(kCommaTypes, area) : FindWidth(kStep7Areas, area);
     if (!width) {
-        const std::string expected = commaForm ? "X, B, W or DW" : "DBX, DBB, DBW or DBD";
-        return Fail(area.empty() ? "missing area after DB59; expected " + expected
-                                 : "unknown area " + area + "; expected " + expected);
+        if (commaForm) {
+            return Fail(area.empty() ? "missing type after DB59,; expected " + std::string(kCommaTypeList)
+                                     : "unknown type " + area + "; expected " + std::string(kCommaTypeList));
+        }
+        return Fail(area.empty() ? "missing area after DB59; expected DBX, DBB, DBW or DBD"
+                                 : "unknown area " + area + "; expected DBX, DBB, DBW or DBD");
     }
 
     reader.SkipBlanks();
@@ -235,7 +316,8 @@ DialectParse ParseDataBlockAddress(std::string_view text)
     DataAddress address{*width, *byte, 0};
     if (*width == Width::Bit) {
         if (!reader.Skip('.')) {
-            return Fail("missing bit number: a bit address reads DB59.DBX<byte>.<bit>");
+            return Fail(commaForm ? "missing bit number: type X reads DB59,X<byte>.<bit>"
+                                  : "missing bit number: a bit address reads DB59.DBX<byte>.<bit>");
         }
         if (reader.AtEnd()) {
             return Fail("missing bit number after the point");
@@ -247,20 +329,25 @@ DialectParse ParseDataBlockAddress(std::string_view text)
         }
         address.bit = *bit;
     } else if (reader.Next('.')) {
-        return Fail(std::string(WidthNoun(*width)) + " takes no bit number");
+        return Fail(commaForm ? "type " + area + " takes no bit number"
+                              : std::string(WidthNoun(*width)) + " takes no bit number");
     }
 
     if (reader.Skip(':')) {
         const std::string type = reader.TakeLetters();
-        const std::optional<Width> typeWidth = FindWidth(kTypeNames, type);
         if (type.empty()) {
-            return Fail("missing data type after ':'");
+            return Fail("missing type after ':'");
         }
+        if (Contains(kTiaStringTypes, type)) {
+            return Fail(StringTypeError(type));
+        }
+        const std::optional<Width> typeWidth = FindWidth(kTypeNames, type);
         if (!typeWidth) {
-            return Fail("unknown data type " + type);
+            return Fail("unknown type " + type);
         }
         if (*typeWidth != *width) {
-            return Fail("data type " + type + " does not fit " + std::string(WidthNoun(*width)));
+            return Fail("type " + type + " is " + std::string(SizeText(*typeWidth)) + " but " + area +
+                        " addresses " + std::string(SizeText(*width)));
         }
     }
     if (!reader.AtEnd()) {
@@ -298,24 +385,37 @@ std::string_view TypeName(Width width)
     return "BOOL";
 }
 
+void AppendAddressText(std::string& out, const DataAddress& address, Notation notation)
+{
+    if (notation == Notation::Tia) {
+        out += '%';
+    }
+    switch (address.width) {
+    case Width::Bit:
+        out += "DB59.DBX";
+        break;
+    case Width::Byte:
+        out += "DB59.DBB";
+        break;
+    case Width::Word:
+        out += "DB59.DBW";
+        break;
+    case Width::DoubleWord:
+        out += "DB59.DBD";
+        break;
+    }
+    AppendNumber(out, address.byte);
+    if (address.width == Width::Bit) {
+        out += '.';
+        AppendNumber(out, address.bit);
+    }
+}
+
 std::string AddressText(const DataAddress& address, Notation notation)
 {
     std::string text;
-    switch (address.width) {
-    case Width::Bit:
-        text = BitAddressText(std::to_string(address.byte) + "." + std::to_string(address.bit));
-        break;
-    case Width::Byte:
-        text = "DB59.DBB" + std::to_string(address.byte);
-        break;
-    case Width::Word:
-        text = WordAddressText(address.byte);
-        break;
-    case Width::DoubleWord:
-        text = DoubleWordAddressText(address.byte);
-        break;
-    }
-    return notation == Notation::Tia ? "%" + text : text;
+    AppendAddressText(text, address, notation);
+    return text;
 }
 
 } // namespace tavrino::cli

@@ -29,7 +29,7 @@ public:
              std::optional<int> setupLine = std::nullopt)
     {
         Identification identification = Identify(addressText);
-        if (!identification.Accepted()) {
+        if (!identification.address) {
             throw std::logic_error("screen address " + std::string(addressText) +
                                    " is not understood: " + identification.error);
         }

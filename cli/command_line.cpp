@@ -1,43 +1,57 @@
 #include "command_line.h"
 
-#include <optional>
-#include <stdexcept>
 #include <string>
-#include <vector>
 
 #include "address_map.h"
+#include "annotate.h"
+#include "arguments.h"
 #include "core/version.h"
-#include "identify.h"
-#include "text_output.h"
+#include "coverage.h"
+#include "identify_command.h"
 
 namespace tavrino::cli {
 namespace {
-
-constexpr std::string_view kProgram = "tavrino-cli";
 
 constexpr std::string_view kHelp = R"(Usage: tavrino-cli COMMAND [OPTIONS]
        tavrino-cli --help | --version
 
 Looks up the addresses of data block DB59 that the operator panel and the
-PLC exchange.
+PLC exchange, and holds a PLC tag table against the panel.
 
 Commands:
-  identify [--json] [ADDRESS...]
+  identify [--format tsv|csv|json] [ADDRESS...]
       Prints the meaning of each ADDRESS, or of each line of standard input
-      when no ADDRESS is given (blank lines are skipped).
+      when no ADDRESS is given. Standard input is answered line by line as
+      it arrives (tail -f list | tavrino-cli identify answers each new
+      line); blank lines are skipped, CR LF line ends and a UTF-8 byte-order
+      mark are accepted.
       An ADDRESS is either what the window's identify panel takes (88.5, 89
-      for 89.0, 087.4, $57.4) or a full DB59 address: DB59.DBX88.5,
-      %DB59.DBX88.5, %DB59.DBX88.5:BOOL, DB59.DBX 88.5, db59.dbx88.5,
-      DB59,X88.5, and the byte, word and double word forms DB59.DBB12,
-      DB59.DBW79, DB59.DBD1006 (also DB59,B12, DB59,W79, DB59,DW1006).
+      for 89.0, 087.4, $57.4, x57.4) or a full DB59 address:
+        STEP 7  DB59.DBX88.5, DB59.DBB12, DB59.DBW79, DB59.DBD1006, also
+                DB59.DBX 88.5 and lower case
+        TIA     %DB59.DBX88.5, optionally with a type of the address's size:
+                %DB59.DBX88.5:BOOL, %DB59.DBB12:BYTE or :CHAR,
+                %DB59.DBW79:INT or :WORD, %DB59.DBD1006:REAL, :DINT or :DWORD
+        comma   DB59,X88.5 (a bit); DB59,B12, BYTE, C or CHAR (1 byte);
+                DB59,I79, INT, W or WORD (2 bytes); DB59,DI1006, DINT, DW,
+                DWORD, R or REAL (4 bytes); in any case
+      Only a bit takes a bit number; strings (DB59,S7.10, :STRING) are
+      refused. An input that starts with another S7 area or data block
+      (M10.0, %I0.0, DB60.DBX1.0) is rejected as not DB59; any other input
+      goes the identify panel's way.
       A byte, word or double word gets the distinct meanings of all bits it
       covers in address order, joined by "; "; bits that no rule names are
       left out, and "unbekannt" stands only when no bit is named.
-      Output: one line per input, the STEP 7 address, a tab and the meaning;
-      for a rejected input "-", a tab and the reason. Panel input keeps the
-      panel's German messages.
-      --json  one JSON array of objects with the keys input, address,
-              meaning and error (null where they do not apply)
+      --format tsv   (default) one line per input: the STEP 7 address, a tab
+                     and the meaning; for a rejected input "-", a tab and the
+                     reason. Panel input keeps the panel's German messages;
+                     a panel byte outside the block (-5.0) keeps the panel's
+                     meaning and shows "-" as its address.
+      --format csv   a header row input,address,meaning,error and one row
+                     per input (RFC 4180, CRLF line ends)
+      --format json  one JSON array of objects with the keys input, address,
+                     meaning and error (null where they do not apply)
+      --json         the same as --format json
   map [--format csv|tsv|json] [--notation step7|tia]
       Prints every address that the window's screens show, one row each, in
       screen order: setup screen 1 (each group's 16 functions, then that
@@ -46,27 +60,55 @@ Commands:
       Columns: screen, item, address, type, setup_line, meaning (as identify
       names the address). Default: CSV (RFC 4180, CRLF line ends), STEP 7
       notation; tia writes %DB59.DBX130.0.
+  annotate [TABLE OPTIONS] FILE
+      Writes the tag table FILE (- for standard input) with two columns
+      appended: "DB59 address", the STEP 7 address of the row's address
+      cell, and "DB59 meaning", its meaning as identify names it. Everything
+      else stays as it was, byte for byte: cells, quoting, separators, line
+      ends, a byte-order mark, a missing final line break. A row of another
+      data block or area, or with an empty address cell, gets two empty
+      cells; a row whose address cannot be read is reported on standard
+      error with its line number and kept, with two empty cells.
+  coverage [TABLE OPTIONS] [--format csv|tsv|json] FILE
+      Holds the tag table FILE (- for standard input) against the addresses
+      that map lists and prints one row per finding:
+        uncovered  a panel item that no tag covers
+        unused     a DB59 tag that addresses nothing the panel uses
+        partial    a tag that covers only part of a panel item, such as a
+                   byte tag over half of the word DB59.DBW79
+      A tag covers an item when it spans all of the item's bits; a word or
+      double word tag covers every bit of its bytes. Columns: finding,
+      screen, item, address, setup_line (of the panel item), tag_line (the
+      tag's line in FILE), tag_address. Default: CSV (RFC 4180, CRLF line
+      ends); json writes {"findings": [...], "summary": {...}}. A summary
+      line with the counts goes to standard error.
+
+Table options (annotate, coverage):
+  A tag table is CSV or TSV with a header row, as a PLC project exports it
+  or as it is kept for a library.
+  --delimiter ,|;|tab
+      the cell separator; by default the one the header row uses most
+  --encoding utf-8|windows-1252
+      by default UTF-8 when the table has a byte-order mark or is valid
+      UTF-8, else Windows-1252; annotate writes its cells in the same
+      encoding
+  --column NAME|NUMBER
+      the address column, by header name or 1-based number; by default the
+      first column named Address, Adresse, Logical Address or Logische
+      Adresse (in any case)
 
 Options:
   -h, --help     show this text
   --version      show the version
   --             end of options (for an address that starts with '-')
 
-Exit status: 0 when everything was understood, 1 when an address was
-rejected or the output could not be written, 2 for a usage error.
+Exit status: 0 when everything was understood and, for coverage, every panel
+item is covered; 1 when an address or a row was not understood, when some
+panel item is not covered, or when identify, map or annotate could not write
+the output; 2 for a usage error or a tag table that cannot be used (not
+readable, empty, no address column), and when coverage could not write the
+output.
 )";
-
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// "-5" is a panel address, not an option, so only a dash followed by a
-// non-digit starts one.
-bool IsOption(std::string_view argument)
-{
-    return argument.size() >= 2 && argument.front() == '-' && !(argument[1] >= '0' && argument[1] <= '9');
-}
 
 bool WantsHelp(std::span<const std::string_view> arguments)
 {
@@ -79,97 +121,6 @@ bool WantsHelp(std::span<const std::string_view> arguments)
         }
     }
     return false;
-}
-
-std::string_view StripCarriageReturn(std::string_view line)
-{
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
-    }
-    return line;
-}
-
-bool IsBlankLine(std::string_view line)
-{
-    return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-std::string JsonOrNull(const std::optional<std::string>& text)
-{
-    return text ? JsonString(*text) : "null";
-}
-
-int RunIdentify(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
-                std::ostream& err)
-{
-    bool json = false;
-    bool optionsEnded = false;
-    std::vector<std::string> inputs;
-    for (const std::string_view argument : arguments) {
-        if (!optionsEnded && argument == "--") {
-            optionsEnded = true;
-        } else if (!optionsEnded && argument == "--json") {
-            json = true;
-        } else if (!optionsEnded && IsOption(argument)) {
-            throw UsageError("unknown option '" + std::string(argument) + "' for identify");
-        } else {
-            inputs.emplace_back(argument);
-        }
-    }
-    if (inputs.empty()) {
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::string_view text = StripCarriageReturn(line);
-            if (!IsBlankLine(text)) {
-                inputs.emplace_back(text);
-            }
-        }
-        if (in.bad()) {
-            err << kProgram << ": error: could not read standard input.\n";
-            return kExitRejected;
-        }
-    }
-
-    std::size_t rejected = 0;
-    if (json) {
-        out << "[";
-    }
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        const Identification id = Identify(inputs[i]);
-        if (!id.Accepted()) {
-            ++rejected;
-        }
-        const std::optional<std::string> address =
-            id.address ? std::optional<std::string>(AddressText(*id.address)) : std::nullopt;
-        if (json) {
-            out << (i == 0 ? "\n" : ",\n") << "  {\"input\": " << JsonString(inputs[i])
-                << ", \"address\": " << JsonOrNull(address)
-                << ", \"meaning\": " << JsonOrNull(id.Accepted() ? std::optional(id.meaning) : std::nullopt)
-                << ", \"error\": " << JsonOrNull(id.Accepted() ? std::nullopt : std::optional(id.error))
-                << "}";
-        } else {
-            out << (address ? *address : "-") << '\t' << (id.Accepted() ? id.meaning : id.error) << '\n';
-        }
-    }
-    if (json) {
-        out << (inputs.empty() ? "]\n" : "\n]\n");
-    }
-    out.flush();
-    if (!out) {
-        err << kProgram << ": error: could not write the output.\n";
-        return kExitRejected;
-    }
-    if (rejected > 0) {
-        err << kProgram << ": ";
-        if (inputs.size() == 1) {
-            err << "the address was not understood.\n";
-        } else {
-            err << rejected << " of the " << inputs.size() << " addresses "
-                << (rejected == 1 ? "was" : "were") << " not understood.\n";
-        }
-        return kExitRejected;
-    }
-    return kExitOk;
 }
 
 int RunMap(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)
@@ -253,6 +204,12 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
         }
         if (command == "map") {
             return RunMap(rest, out, err);
+        }
+        if (command == "annotate") {
+            return RunAnnotate(rest, in, out, err);
+        }
+        if (command == "coverage") {
+            return RunCoverage(rest, in, out, err);
         }
         throw UsageError(IsOption(command) ? "unknown option '" + std::string(command) + "'"
                                            : "unknown command '" + std::string(command) + "'");

@@ -11,19 +11,27 @@
 namespace tavrino::cli {
 
 struct Identification {
-    std::optional<DataAddress> address; // empty when the input was rejected
-    std::string meaning;                // a meaning or "unbekannt"; empty when rejected
-    std::string error;                  // the reason for a rejection; empty when accepted
+    // The DB59 address; empty when the input was rejected, and for panel
+    // input whose byte lies outside the block (-5.0 means "unbekannt" to the
+    // panel, but DB59.DBX-5.0 is no address).
+    std::optional<DataAddress> address;
+    std::string meaning; // a meaning or "unbekannt"; empty when rejected
+    std::string error;   // the reason for a rejection; empty when accepted
+    bool rejected = false;
+    bool otherArea = false; // rejected because it names another data block or area
 
     bool Accepted() const
     {
-        return address.has_value();
+        return !rejected;
     }
 };
 
 // Panel input goes through the panel's own lookup unchanged, so its errors
 // are the panel's German messages; full addresses get English reasons.
 Identification Identify(std::string_view input);
+// The same into `result`, whose strings keep their capacity from call to
+// call: a long list is answered without allocating for every line.
+void Identify(std::string_view input, Identification& result);
 
 // For a bit, its meaning. For a byte, word or double word, the distinct
 // meanings of all covered bits in address order, joined by "; "; bits that no

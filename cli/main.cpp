@@ -8,6 +8,11 @@
 
 int main(int argc, char** argv)
 {
+    // The commands use only the C++ streams, so these need not keep in step
+    // with C stdio; and identify flushes its answers itself before it waits
+    // for input, so reading need not flush the output each time.
+    std::ios_base::sync_with_stdio(false);
+    std::cin.tie(nullptr);
     try {
         const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
         return tavrino::cli::RunCommandLine(arguments, std::cin, std::cout, std::cerr);

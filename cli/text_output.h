@@ -11,6 +11,10 @@ namespace tavrino::cli {
 // part of valid UTF-8 becomes U+FFFD so that the document stays valid.
 std::string JsonString(std::string_view text);
 
+// True when the whole text is valid UTF-8 (no overlong forms, surrogates or
+// code points beyond U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+
 // A CSV field as RFC 4180 writes it: quoted, with quotes doubled, only when
 // it holds a comma, a quote, a CR or a LF.
 std::string CsvField(std::string_view text);

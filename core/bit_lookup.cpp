@@ -1,12 +1,16 @@
 #include "bit_lookup.h"
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+
 #include "integer_text.h"
 
 namespace tavrino {
 
 // The rules that name one bit are compared by byte and bit, not by the typed
 // text, so 087.4 and " 86.1" find the same meaning as 87.4 and 86.1.
-const std::array<BitMeaningRule, 71> BitMeaningRules{{
+constexpr std::array<BitMeaningRule, 71> BitMeaningRules{{
     ByteRange(130, 193, "Einrichtbild1 -> Endlagen"),
     ByteRange(198, 261, "Einrichtbild1 -> Freigabepfeile"),
     ByteRange(194, 195, "Einrichtbild1 -> Zeiger Gruppe"),
@@ -80,7 +84,9 @@ const std::array<BitMeaningRule, 71> BitMeaningRules{{
     ByteRange(54, 55, "Werkstücktyp Vorwahl BCD (QXB->KST)"),
 }};
 
-std::string_view BitMeaning(std::int32_t byte, std::int32_t bit)
+namespace {
+
+std::string_view MeaningByRules(std::int32_t byte, std::int32_t bit)
 {
     std::string_view meaning = kUnknownMeaning;
     for (const auto& rule : BitMeaningRules) {
@@ -91,40 +97,139 @@ std::string_view BitMeaning(std::int32_t byte, std::int32_t bit)
     return meaning;
 }
 
-BitLookupResult IdentifyBit(std::string_view text)
+constexpr std::int32_t HighestRuleByte()
 {
-    BitLookupResult result;
-    result.normalisedText = std::string(text);
-    if (ParseInteger(text)) {
-        result.normalisedText += ".0";
+    std::int32_t highest = 0;
+    for (const auto& rule : BitMeaningRules) {
+        highest = std::max(highest, rule.kind == BitMeaningRule::Kind::ByteRange ? rule.high : rule.low);
     }
-    const std::string_view normalised = result.normalisedText;
+    return highest;
+}
 
-    const auto reject = [&result](std::string_view message) {
-        result.resultText = std::string(message);
-        result.rejected = true;
-        return result;
+// For every bit of the bytes that the rules name, the number of the rule
+// that wins for it (1-based, 0 for none): the rules filled in from first to
+// last, so that a later rule overwrites an earlier one as in the scan. A
+// long list of words and double words asks for thousands of bits.
+struct MeaningTable {
+    static constexpr std::int32_t kBytes = HighestRuleByte() + 1;
+    std::array<std::array<std::uint8_t, 8>, kBytes> rule{};
+};
+static_assert(BitMeaningRules.size() < 255);
+
+constexpr MeaningTable BuildMeaningTable()
+{
+    MeaningTable table;
+    for (std::size_t index = 0; index < BitMeaningRules.size(); ++index) {
+        const BitMeaningRule& rule = BitMeaningRules[index];
+        const auto number = static_cast<std::uint8_t>(index + 1);
+        if (rule.kind == BitMeaningRule::Kind::ByteAndBit) {
+            table.rule[static_cast<std::size_t>(rule.low)][static_cast<std::size_t>(rule.high)] = number;
+            continue;
+        }
+        for (std::int32_t byte = rule.low; byte <= rule.high; ++byte) {
+            table.rule[static_cast<std::size_t>(byte)].fill(number);
+        }
+    }
+    return table;
+}
+
+constexpr MeaningTable kMeaningTable = BuildMeaningTable();
+
+} // namespace
+
+std::string_view BitMeaning(std::int32_t byte, std::int32_t bit)
+{
+    if (byte < 0 || byte >= MeaningTable::kBytes || bit < 0 || bit > 7) {
+        return MeaningByRules(byte, bit);
+    }
+    const std::uint8_t number =
+        kMeaningTable.rule[static_cast<std::size_t>(byte)][static_cast<std::size_t>(bit)];
+    return number == 0 ? kUnknownMeaning : BitMeaningRules[number - 1].meaning;
+}
+
+namespace {
+
+// Plain decimal digits, optionally a point and more digits ("130.5", "89"):
+// the common input, read in one pass. Gives what the general rules below
+// give, or nothing when the text has any other form or a number beyond 32
+// bits, which the general rules then judge.
+std::optional<BitLookup> LookUpPlainDecimal(std::string_view text)
+{
+    constexpr std::uint64_t kLimit = std::numeric_limits<std::int32_t>::max();
+    const auto digits = [&text](std::size_t& i, std::uint64_t& value) {
+        const std::size_t first = i;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+            if (value > kLimit) {
+                return false;
+            }
+        }
+        return i > first;
     };
+    std::size_t i = 0;
+    std::uint64_t byte = 0;
+    std::uint64_t bit = 0;
+    if (!digits(i, byte)) {
+        return std::nullopt;
+    }
+    if (i < text.size()) {
+        if (text[i] != '.' || !digits(++i, bit) || i != text.size()) {
+            return std::nullopt;
+        }
+        if (bit > 7) {
+            return BitLookup{kBitRangeError, true, 0, 0};
+        }
+    }
+    const auto byteNumber = static_cast<std::int32_t>(byte);
+    const auto bitNumber = static_cast<std::int32_t>(bit);
+    return BitLookup{BitMeaning(byteNumber, bitNumber), false, byteNumber, bitNumber};
+}
+
+} // namespace
+
+BitLookup LookUpBit(std::string_view text)
+{
+    if (const auto plain = LookUpPlainDecimal(text)) {
+        return *plain;
+    }
+    // A whole integer is completed with ".0"; its byte text is then the
+    // integer itself and its bit 0, so it always passes the checks below.
+    if (const auto whole = ParseInteger(text)) {
+        return {BitMeaning(*whole, 0), false, *whole, 0};
+    }
+    const auto reject = [](std::string_view message) { return BitLookup{message, true, 0, 0}; };
 
     // Only the first point splits: the bit text keeps any further points.
-    const auto point = normalised.find('.');
-    if (point == std::string_view::npos || point == 0 || point + 1 == normalised.size()) {
+    const auto point = text.find('.');
+    if (point == std::string_view::npos || point == 0 || point + 1 == text.size()) {
         return reject(kFormError);
     }
-    const auto byte = ParseInteger(normalised.substr(0, point));
+    const auto byte = ParseInteger(text.substr(0, point));
     if (!byte) {
         return reject(kNumberError);
     }
-    const auto bit = ParseInteger(normalised.substr(point + 1));
+    const auto bit = ParseInteger(text.substr(point + 1));
     if (!bit) {
         return reject(kNumberError);
     }
     if (*bit < 0 || *bit > 7) {
         return reject(kBitRangeError);
     }
-    result.byte = *byte;
-    result.bit = *bit;
-    result.resultText = std::string(BitMeaning(*byte, *bit));
+    return {BitMeaning(*byte, *bit), false, *byte, *bit};
+}
+
+BitLookupResult IdentifyBit(std::string_view text)
+{
+    const BitLookup lookup = LookUpBit(text);
+    BitLookupResult result;
+    result.normalisedText = std::string(text);
+    if (ParseInteger(text)) {
+        result.normalisedText += ".0";
+    }
+    result.resultText = std::string(lookup.resultText);
+    result.rejected = lookup.rejected;
+    result.byte = lookup.byte;
+    result.bit = lookup.bit;
     return result;
 }
 

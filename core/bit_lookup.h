@@ -50,6 +50,16 @@ struct BitLookupResult {
 // Never throws: every unusable text ends in one of the error messages.
 BitLookupResult IdentifyBit(std::string_view text);
 
+// IdentifyBit without the normalised text and without allocating: for
+// callers that answer long lists.
+struct BitLookup {
+    std::string_view resultText; // a meaning, "unbekannt" or one of the three error messages
+    bool rejected = false;
+    std::int32_t byte = 0; // valid unless rejected
+    std::int32_t bit = 0;
+};
+BitLookup LookUpBit(std::string_view text);
+
 // The meaning of a converted byte and bit, "unbekannt" when no rule names it.
 std::string_view BitMeaning(std::int32_t byte, std::int32_t bit);
 

@@ -4,8 +4,10 @@ JSON read back by Python's own parsers. Usage: cli_program_test.py PROGRAM"""
 import csv
 import io
 import json
+import random
 import subprocess
 import sys
+import threading
 import unittest
 
 PROGRAM = None
@@ -58,18 +60,69 @@ class Identify(unittest.TestCase):
         )
 
     def test_json_nulls_and_escaping(self):
-        result = run("identify", "--json", "58.01", 'x"\\', "--", "-5")
+        result = run("identify", "--json", "58.01", 'M"\\', "--", "-5")
         self.assertEqual(result.returncode, 1)
         self.assertEqual(
             json.loads(result.stdout.decode("utf-8")),
             [
                 {"input": "58.01", "address": "DB59.DBX58.1",
                  "meaning": "Rücksetzen Tageszähler (QXB->KST)", "error": None},
-                {"input": 'x"\\', "address": None, "meaning": None,
-                 "error": "area X is not data block DB59; only DB59 addresses are understood"},
-                {"input": "-5", "address": "DB59.DBX-5.0", "meaning": "unbekannt", "error": None},
+                {"input": 'M"\\', "address": None, "meaning": None,
+                 "error": "area M is not data block DB59; only DB59 addresses are understood"},
+                {"input": "-5", "address": None, "meaning": "unbekannt", "error": None},
             ],
         )
+
+    def test_byte_order_mark_of_a_windows_editor_is_skipped(self):
+        result = run("identify", stdin=b"\xef\xbb\xbf88.5\r\n89\r\n")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.decode("utf-8").splitlines(),
+                         ["DB59.DBX88.5\tHBF-Statusanzeige: Störung",
+                          "DB59.DBX89.0\tHBF-Statusanzeige: Teilbearbeitung"])
+
+    def test_formats_carry_the_same_answers(self):
+        inputs = ["88.5", "DB59,INT79", "DB59.DBX88.8", "-5.0", 'a,"b']
+        stdin = "\n".join(inputs).encode("utf-8")
+        tsv = run("identify", stdin=stdin)
+        self.assertEqual(run("identify", "--format", "tsv", stdin=stdin).stdout, tsv.stdout)
+        as_json = run("identify", "--format=json", stdin=stdin)
+        self.assertEqual(run("identify", "--json", stdin=stdin).stdout, as_json.stdout)
+        as_csv = run("identify", "--format", "csv", stdin=stdin)
+        self.assertEqual([tsv.returncode, as_json.returncode, as_csv.returncode], [1, 1, 1])
+        self.assertIn(b"\r\n", as_csv.stdout)
+        rows = list(csv.DictReader(io.StringIO(as_csv.stdout.decode("utf-8"), newline=""), strict=True))
+        objects = json.loads(as_json.stdout.decode("utf-8"))
+        self.assertEqual(rows, [{key: value or "" for key, value in o.items()} for o in objects])
+        self.assertEqual([o["input"] for o in objects], inputs)
+        for line, o in zip(tsv.stdout.decode("utf-8").splitlines(), objects):
+            self.assertEqual(line, f"{o['address'] or '-'}\t{o['meaning'] or o['error']}")
+        self.assertEqual(objects[3], {"input": "-5.0", "address": None, "meaning": "unbekannt", "error": None})
+        self.assertEqual(run("identify", "--format", "xml").returncode, 2)
+
+    def test_standard_input_is_answered_line_by_line_as_it_arrives(self):
+        # The way of tail -f: the next line is written only after the answer
+        # to the previous one has been read back.
+        process = subprocess.Popen([PROGRAM, "identify"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        watchdog = threading.Timer(20, process.kill)
+        watchdog.start()
+        try:
+            for line, answer in [(b"88.5\n", "DB59.DBX88.5\tHBF-Statusanzeige: Störung\n"),
+                                 (b"DB59,REAL1006\r\n", "DB59.DBD1006\tGesamtzähler Werkstücke (DB59.DBD1006)\n"),
+                                 (b"88", ""), (b".8\n", "-\tFehleingabe (Bits nur von 0...7)\n")]:
+                process.stdin.write(line)
+                process.stdin.flush()
+                if answer:
+                    self.assertEqual(process.stdout.readline().decode("utf-8"), answer)
+            process.stdin.close()
+            self.assertEqual(process.wait(), 1)
+            self.assertEqual(process.stdout.read(), b"")
+        finally:
+            watchdog.cancel()
+            process.kill()
+            process.wait()
+            process.stdout.close()
+            process.stderr.close()
 
     def test_json_of_empty_input_is_an_empty_array(self):
         result = run("identify", "--json", stdin=b"\n")
@@ -121,9 +174,96 @@ class Map(unittest.TestCase):
                          [list(row.values()) for row in csv_rows])
 
 
+def map_rows():
+    return list(csv.DictReader(io.StringIO(run("map", "--format", "csv").stdout.decode("utf-8"), newline="")))
+
+
+def tag_table(rows, separator=","):
+    out = io.StringIO(newline="")
+    writer = csv.writer(out, delimiter=separator, lineterminator="\r\n")
+    writer.writerow(["Name", "Address", "Comment"])
+    for row in rows:
+        writer.writerow([f"{row['screen']} / {row['item']}", row["address"], row["meaning"]])
+    return out.getvalue()
+
+
+class Annotate(unittest.TestCase):
+    def test_windows_1252_semicolon_table_comes_back_byte_identical_plus_two_columns(self):
+        rows = map_rows()
+        table = tag_table(rows, ";").encode("cp1252")
+        self.assertIn("Störung".encode("cp1252"), table)
+        result = run("annotate", "-", stdin=table)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr, b"")
+        original = table.split(b"\r\n")
+        annotated = result.stdout.split(b"\r\n")
+        self.assertEqual(len(annotated), len(original))
+        self.assertEqual(annotated[0], original[0] + b";DB59 address;DB59 meaning")
+        for before, after, row in zip(original[1:], annotated[1:], rows):
+            address, meaning = row["address"], row["meaning"]
+            cell = f'"{meaning}"' if ";" in meaning else meaning
+            self.assertEqual(after, before + f";{address};{cell}".encode("cp1252"))
+
+    def test_file_operand_and_its_name_in_reports(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as directory:
+            path = f"{directory}/tags.csv"
+            with open(path, "wb") as file:
+                file.write(b"Address\n88.5\nDB59.DBW79.1\n")
+            result = run("annotate", path)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout, b"Address,DB59 address,DB59 meaning\n"
+                                        b"88.5,DB59.DBX88.5,HBF-Statusanzeige: St\xc3\xb6rung\nDB59.DBW79.1,,\n")
+        self.assertIn(f"{path}:3: DB59.DBW79.1: a word address takes no bit number",
+                      result.stderr.decode("utf-8"))
+
+
+class Coverage(unittest.TestCase):
+    def test_the_map_as_a_tag_table_covers_every_item(self):
+        result = run("coverage", "-", stdin=tag_table(map_rows()).encode("utf-8"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, b"finding,screen,item,address,setup_line,tag_line,tag_address\r\n")
+        self.assertEqual(result.stderr.decode("utf-8"),
+                         f"tavrino-cli: {MAP_ROWS} panel items, {MAP_ROWS} covered, 0 not covered; 0 tags cover "
+                         "only part of an item, 0 tags in DB59 address nothing the panel uses.\n")
+
+    def test_ten_rows_removed_are_exactly_the_ten_uncovered_items(self):
+        rows = map_rows()
+        removed = random.Random(12).sample(range(len(rows)), 10)
+        kept = [row for i, row in enumerate(rows) if i not in removed]
+        result = run("coverage", "--format", "json", "-", stdin=tag_table(kept).encode("utf-8"))
+        self.assertEqual(result.returncode, 1, result.stderr)
+        report = json.loads(result.stdout.decode("utf-8"))
+        expected = [{"finding": "uncovered", "screen": rows[i]["screen"], "item": rows[i]["item"],
+                     "address": rows[i]["address"],
+                     "setup_line": int(rows[i]["setup_line"]) if rows[i]["setup_line"] else None,
+                     "tag_line": None, "tag_address": None} for i in sorted(removed)]
+        self.assertEqual(report["findings"], expected)
+        self.assertEqual(report["summary"], {"items": MAP_ROWS, "covered": MAP_ROWS - 10, "uncovered": 10,
+                                             "partial_tags": 0, "unused_tags": 0})
+        tsv = run("coverage", "--format", "tsv", "-", stdin=tag_table(kept).encode("utf-8"))
+        self.assertEqual([line.split("\t")[3] for line in tsv.stdout.decode("utf-8").splitlines()[1:]],
+                         [rows[i]["address"] for i in sorted(removed)])
+
+    def test_word_tags_cover_bits_and_a_byte_covers_half_the_setup_word(self):
+        table = ("Name\tAddress\n" + "".join(f"Setup {b}\tDB59,DW{b}\n" for b in range(130, 194, 4)) +
+                 "Low\tDB59,B79\nStatus\t%DB59.DBX88.5:BOOL\n")
+        result = run("coverage", "--format", "csv", "-", stdin=table.encode("utf-8"))
+        self.assertEqual(result.returncode, 1)
+        findings = list(csv.DictReader(io.StringIO(result.stdout.decode("utf-8"), newline="")))
+        uncovered = {f["address"] for f in findings if f["finding"] == "uncovered"}
+        self.assertFalse(any(a.startswith("DB59.DBX1") and 130 <= int(a[8:].split(".")[0]) <= 193
+                             for a in uncovered))
+        self.assertIn("DB59.DBX198.0", uncovered)
+        self.assertEqual([(f["finding"], f["tag_line"], f["tag_address"], f["address"]) for f in findings
+                          if f["finding"] != "uncovered"],
+                         [("unused", "19", "DB59.DBX88.5", ""), ("partial", "18", "DB59.DBB79", "DB59.DBW79")])
+
+
 class CommandLine(unittest.TestCase):
     def test_usage_errors_exit_2_with_a_message_and_no_output(self):
-        for args in [[], ["frobnicate"], ["--frobnicate"], ["identify", "--csv"],
+        for args in [[], ["frobnicate"], ["--frobnicate"], ["identify", "--csv"], ["annotate"],
+                     ["coverage", "-", "--format"], ["annotate", "/nonexistent.csv"],
                      ["map", "--format", "xml"], ["map", "--notation"], ["map", "extra"]]:
             with self.subTest(args=args):
                 result = run(*args)
@@ -133,7 +273,7 @@ class CommandLine(unittest.TestCase):
 
     def test_help_and_version(self):
         self.assertEqual(run("--version").stdout, b"tavrino-cli V1.1\n")
-        for args in [["--help"], ["-h"], ["map", "--help"]]:
+        for args in [["--help"], ["-h"], ["map", "--help"], ["annotate", "-h"], ["coverage", "--help"]]:
             with self.subTest(args=args):
                 result = run(*args)
                 self.assertEqual(result.returncode, 0)

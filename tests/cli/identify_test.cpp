@@ -42,7 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
                     IdentifyCase{"88.", "-", "Fehleingabe! (xxx.x)"},
                     IdentifyCase{"", "-", "Fehleingabe! (xxx.x)"},
                     IdentifyCase{"88.5 ", "-", "Fehleingabe! (nur Zahlen und Punkte eingeben!)"},
-                    IdentifyCase{"8a.5", "-", "Fehleingabe! (nur Zahlen und Punkte eingeben!)"}));
+                    IdentifyCase{"8a.5", "-", "Fehleingabe! (nur Zahlen und Punkte eingeben!)"},
+                    // Letters that name no S7 area are the panel's input too.
+                    IdentifyCase{"X57.8", "-", "Fehleingabe (Bits nur von 0...7)"},
+                    IdentifyCase{"x1F.", "-", "Fehleingabe! (xxx.x)"},
+                    IdentifyCase{"Zeile 5", "-", "Fehleingabe! (xxx.x)"},
+                    // The panel's meaning, but no address outside the block.
+                    IdentifyCase{"-5.0", "-", "unbekannt"}, IdentifyCase{"-5", "-", "unbekannt"},
+                    IdentifyCase{"xFFFFFFFF.0", "-", "unbekannt"},
+                    IdentifyCase{"65535.7", "DB59.DBX65535.7", "unbekannt"},
+                    IdentifyCase{"65536.0", "-", "unbekannt"}));
 
 INSTANTIATE_TEST_SUITE_P(
     FullAddresses, IdentifyTest,
@@ -54,7 +63,24 @@ INSTANTIATE_TEST_SUITE_P(
         IdentifyCase{"DB59,DW1006", "DB59.DBD1006", "Gesamtzähler Werkstücke (DB59.DBD1006)"},
         IdentifyCase{"DB60.DBX1.0", "-", "data block DB60 is not DB59; only DB59 addresses are understood"},
         IdentifyCase{"M10.0", "-", "area M is not data block DB59; only DB59 addresses are understood"},
-        IdentifyCase{"DB59.DBW79.1", "-", "a word address takes no bit number"}));
+        IdentifyCase{"DB59.DBW79.1", "-", "a word address takes no bit number"},
+        IdentifyCase{"DB59,INT79", "DB59.DBW79", "Einrichtzeile BCD-codiert (DB59.DBW79)"},
+        IdentifyCase{"DB59,REAL1006", "DB59.DBD1006", "Gesamtzähler Werkstücke (DB59.DBD1006)"},
+        IdentifyCase{"%DB59.DBW79:INT", "DB59.DBW79", "Einrichtzeile BCD-codiert (DB59.DBW79)"},
+        IdentifyCase{"%I0.0", "-", "area I is not data block DB59; only DB59 addresses are understood"}));
+
+TEST(Identify, ReusedResultForgetsThePreviousAnswer)
+{
+    Identification id;
+    Identify("DB60.DBX1.0", id);
+    EXPECT_TRUE(id.rejected && id.otherArea);
+    Identify("-5", id);
+    EXPECT_TRUE(id.Accepted() && !id.otherArea && !id.address && id.error.empty());
+    EXPECT_EQ(id.meaning, "unbekannt");
+    Identify("88.5", id);
+    EXPECT_EQ(AddressText(*id.address), "DB59.DBX88.5");
+    EXPECT_EQ(id.meaning, "HBF-Statusanzeige: Störung");
+}
 
 // A byte, word or double word lists the named meanings of its bits in
 // address order, each once; unnamed bits add nothing unless none is named.

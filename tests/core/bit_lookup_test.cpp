@@ -91,6 +91,39 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"12.8", "12.8", "Fehleingabe (Bits nur von 0...7)"},
         LookupCase{"12.-1", "12.-1", "Fehleingabe (Bits nur von 0...7)"}));
 
+// Plain decimal input is read in one pass; at the 32-bit limit and in any
+// other form the general conversion rules decide, with the same results.
+INSTANTIATE_TEST_SUITE_P(
+    PlainDecimalLimits, IdentifyBitTest,
+    testing::Values(
+        LookupCase{"2147483647", "2147483647.0", "unbekannt"},
+        LookupCase{"2147483648", "2147483648", "Fehleingabe! (xxx.x)"},
+        LookupCase{"2147483647.7", "2147483647.7", "unbekannt"},
+        LookupCase{"2147483648.0", "2147483648.0", "Fehleingabe! (nur Zahlen und Punkte eingeben!)"},
+        LookupCase{"1.2147483648", "1.2147483648", "Fehleingabe! (nur Zahlen und Punkte eingeben!)"},
+        LookupCase{"1.2147483647", "1.2147483647", "Fehleingabe (Bits nur von 0...7)"},
+        LookupCase{"88.05", "88.05", "HBF-Statusanzeige: Störung"}, LookupCase{"0088", "0088.0", "unbekannt"},
+        LookupCase{"88.5.", "88.5.", "Fehleingabe! (nur Zahlen und Punkte eingeben!)"},
+        LookupCase{"0x3A.1", "0x3A.1", "Rücksetzen Tageszähler (QXB->KST)"}));
+
+// BitMeaning answers from a table built from the rules; it must say what
+// testing every rule in order says, the later of two overlapping rules
+// winning, for every bit and beyond the last named byte.
+TEST(BitMeaning, AgreesWithTheRulesInOrderForEveryBit)
+{
+    for (std::int32_t byte = -2; byte <= 4400; ++byte) {
+        for (std::int32_t bit = -1; bit <= 8; ++bit) {
+            std::string_view expected = kUnknownMeaning;
+            for (const auto& rule : BitMeaningRules) {
+                if (rule.Matches(byte, bit)) {
+                    expected = rule.meaning;
+                }
+            }
+            ASSERT_EQ(BitMeaning(byte, bit), expected) << byte << '.' << bit;
+        }
+    }
+}
+
 TEST(BitMeaningRules, CoverWhatTheScreensShow)
 {
     // Every area base that a screen counts from is named by the table.

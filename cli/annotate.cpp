@@ -1,0 +1,102 @@
+#include "annotate.h"
+
+#include <string>
+
+#include "arguments.h"
+#include "command_line.h"
+#include "tag_table.h"
+
+namespace tavrino::cli {
+namespace {
+
+constexpr std::size_t kOutputBlock = 256 * 1024;
+
+void AppendCells(std::string& output, const TagTable& table, std::string_view address,
+                 std::string_view meaning)
+{
+    const char delimiter = table.Delimiter();
+    output += delimiter;
+    output += QuoteCell(table.FromUtf8(address), delimiter);
+    output += delimiter;
+    output += QuoteCell(table.FromUtf8(meaning), delimiter);
+}
+
+} // namespace
+
+int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+                std::ostream& err)
+{
+    TableOptions options;
+    std::vector<std::string_view> operands;
+    ArgumentReader args(arguments);
+    while (!args.AtEnd()) {
+        const std::string_view argument = args.Next();
+        if (args.EndsOptions() || ReadTableOption(args, options)) {
+            continue;
+        }
+        if (args.IsOptionHere()) {
+            throw UsageError("unknown option '" + std::string(argument) + "' for annotate");
+        }
+        operands.push_back(argument);
+    }
+    if (operands.size() != 1) {
+        throw UsageError(operands.empty() ? "annotate needs a FILE, or - for standard input"
+                                          : "annotate takes one FILE");
+    }
+
+    std::size_t problems = 0;
+    try {
+        const TagTable table = TagTable::Load(operands.front(), in, options);
+        TagRows rows(table, options.column);
+
+        std::string output;
+        output.reserve(kOutputBlock + 4096);
+        output += table.ByteOrderMark();
+        output += rows.Header().text;
+        AppendCells(output, table, kAnnotatedAddressHeader, kAnnotatedMeaningHeader);
+        output += rows.Header().lineEnd;
+
+        TagRow row;
+        std::string address;
+        while (rows.Next(row)) {
+            if (!row.problem.empty()) {
+                ReportRow(err, table, row);
+                ++problems;
+            }
+            output += row.record.text;
+            // A blank line and an unclosed quote stay exactly as they were:
+            // cells appended there would land inside the quote or make a
+            // blank line a row.
+            if (!row.record.text.empty() && !row.record.unterminatedQuote) {
+                address.clear();
+                if (row.NamesDb59()) {
+                    AppendAddressText(address, *row.id.address);
+                }
+                const bool known = row.problem.empty() && !row.address.empty() && row.id.Accepted();
+                AppendCells(output, table, address, known ? std::string_view(row.id.meaning) : "");
+            }
+            output += row.record.lineEnd;
+            if (output.size() >= kOutputBlock) {
+                out.write(output.data(), static_cast<std::streamsize>(output.size()));
+                output.clear();
+            }
+        }
+        out.write(output.data(), static_cast<std::streamsize>(output.size()));
+    } catch (const TableError& error) {
+        err << kProgram << ": error: " << error.what() << ".\n";
+        return kExitUsage;
+    }
+    out.flush();
+    if (!out) {
+        err << kProgram << ": error: could not write the output.\n";
+        return kExitRejected;
+    }
+    if (problems > 0) {
+        err << kProgram << ": " << problems << (problems == 1 ? " row was" : " rows were")
+            << " not understood and kept without a DB59 address.\n";
+        return kExitRejected;
+    }
+    return kExitOk;
+}
+
+} // namespace tavrino::cli

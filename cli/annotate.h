@@ -1,0 +1,20 @@
+// tavrino-cli annotate: a tag table written back with two columns appended,
+// the canonical DB59 address of each row and its meaning.
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <span>
+#include <string_view>
+
+namespace tavrino::cli {
+
+// The headers of the two appended columns.
+inline constexpr std::string_view kAnnotatedAddressHeader = "DB59 address";
+inline constexpr std::string_view kAnnotatedMeaningHeader = "DB59 meaning";
+
+// `arguments` follow the word "annotate". Returns the exit status.
+int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+                std::ostream& err);
+
+} // namespace tavrino::cli

@@ -1,0 +1,56 @@
+#include "arguments.h"
+
+#include <string>
+
+namespace tavrino::cli {
+
+bool IsOption(std::string_view argument)
+{
+    return argument.size() >= 2 && argument.front() == '-' && !(argument[1] >= '0' && argument[1] <= '9');
+}
+
+std::string_view ArgumentReader::Next()
+{
+    current_ = arguments_[next_++];
+    return current_;
+}
+
+bool ArgumentReader::Value(std::string_view name, std::string_view& value)
+{
+    if (optionsEnded_) {
+        return false;
+    }
+    if (current_ == name) {
+        if (AtEnd()) {
+            throw UsageError("option " + std::string(name) + " needs a value");
+        }
+        value = arguments_[next_++];
+        return true;
+    }
+    if (current_.starts_with(name) && current_.size() > name.size() && current_[name.size()] == '=') {
+        value = current_.substr(name.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+bool ArgumentReader::Flag(std::string_view name) const
+{
+    return !optionsEnded_ && current_ == name;
+}
+
+bool ArgumentReader::EndsOptions()
+{
+    if (optionsEnded_ || current_ != "--") {
+        return false;
+    }
+    optionsEnded_ = true;
+    return true;
+}
+
+bool ArgumentReader::IsOptionHere() const
+{
+    return !optionsEnded_ && IsOption(current_);
+}
+
+} // namespace tavrino::cli

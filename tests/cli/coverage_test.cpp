@@ -1,0 +1,80 @@
+#include "cli/coverage.h"
+
+#include <gtest/gtest.h>
+
+#include "run_command_line.h"
+
+namespace tavrino::cli {
+namespace {
+
+MapRow Item(std::string item, DataAddress address)
+{
+    return {"Screen", std::move(item), address, std::nullopt, ""};
+}
+
+TEST(CheckCoverage, CoveredUncoveredUnusedAndPartial)
+{
+    const std::vector<MapRow> items{
+        Item("bit 130.0", {Width::Bit, 130, 0}), Item("bit 130.1", {Width::Bit, 130, 1}),
+        Item("word 79", {Width::Word, 79, 0}),   Item("double word 1006", {Width::DoubleWord, 1006, 0}),
+        Item("bit 58.0", {Width::Bit, 58, 0}),
+    };
+    const std::vector<Tag> tags{
+        {2, {Width::Byte, 130, 0}},                                         // covers both bits of byte 130
+        {3, {Width::Byte, 79, 0}},                                          // half of the word: partial
+        {4, {Width::Bit, 88, 5}},                                           // nothing on the panel
+        {5, {Width::DoubleWord, 78, 0}},                                    // spans the whole word 79
+        {6, {Width::Word, 1008, 0}},                                        // the upper half of 1006: partial
+        {7, {Width::Bit, 58, 0}},        {8, {Width::DoubleWord, 1002, 0}}, // ends just below 1006: unused
+    };
+    const CoverageReport report = CheckCoverage(items, tags);
+    EXPECT_EQ(report.items, 5u);
+    EXPECT_EQ(report.covered, 4u);
+    EXPECT_EQ(report.partialTags, 2u);
+    EXPECT_EQ(report.unusedTags, 2u);
+
+    std::vector<std::string> findings;
+    for (const CoverageFinding& f : report.findings) {
+        findings.push_back(std::to_string(static_cast<int>(f.finding)) + " " + (f.item ? f.item->item : "-") +
+                           " " + (f.tag ? std::to_string(f.tag->line) : "-"));
+    }
+    EXPECT_EQ(findings, (std::vector<std::string>{"0 double word 1006 -", "1 - 4", "1 - 8", "2 word 79 3",
+                                                  "2 double word 1006 6"}));
+}
+
+TEST(Coverage, ListsFindingsAsCsvWithASummaryOnStandardError)
+{
+    const CommandResult result =
+        RunWith({"coverage", "-"}, "Name;Adresse\nSetup low;DB59,B79\nHBF;88.5\nIn;%I0.0\nBad;DB59.DBX1.9\n");
+    EXPECT_EQ(result.status, kExitRejected);
+    const std::string header = "finding,screen,item,address,setup_line,tag_line,tag_address\r\n";
+    ASSERT_TRUE(result.out.starts_with(header + "uncovered,Einrichtbild 1,Gruppe 1 / Bewegung 1 / Endlage -,"
+                                                "DB59.DBX130.0,101,,\r\n"))
+        << result.out.substr(0, 300);
+    EXPECT_TRUE(
+        result.out.ends_with("uncovered,Einrichtzeile,Einrichtzeile BCD-codiert,DB59.DBW79,,,\r\n"
+                             "unused,,,,,3,DB59.DBX88.5\r\n"
+                             "partial,Einrichtzeile,Einrichtzeile BCD-codiert,DB59.DBW79,,2,DB59.DBB79\r\n"))
+        << result.out.substr(result.out.size() - 300);
+    EXPECT_EQ(result.err,
+              "tavrino-cli: (standard input):5: DB59.DBX1.9: bit number must be 0 to 7\n"
+              "tavrino-cli: 1472 panel items, 0 covered, 1472 not covered; 1 tag covers only part "
+              "of an item, 1 tag in DB59 addresses nothing the panel uses.\n");
+}
+
+TEST(Coverage, UsageErrorsExitWith2)
+{
+    for (const std::vector<std::string_view>& arguments :
+         std::vector<std::vector<std::string_view>>{{"coverage"},
+                                                    {"coverage", "a.csv", "b.csv"},
+                                                    {"coverage", "--format", "xml", "-"},
+                                                    {"coverage", "--frobnicate", "-"},
+                                                    {"coverage", "-"}}) {
+        const CommandResult result = RunWith(arguments, "Name,Comment\n");
+        EXPECT_EQ(result.status, kExitUsage) << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
+} // namespace
+} // namespace tavrino::cli
