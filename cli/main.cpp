@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/windows_console.h"
 
 int main(int argc, char** argv)
 {
+    [[maybe_unused]] const tavrino::cli::WindowsConsole console;
     try {
         const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
         return tavrino::cli::RunCommandLine(arguments, std::cin, std::cout, std::cerr);
