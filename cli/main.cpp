@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/windows_console.h"
 
 int main(int argc, char** argv)
 {
+    [[maybe_unused]] const tavrino::cli::WindowsConsole console;
     // The commands use only the C++ streams, so these need not keep in step
     // with C stdio; and identify flushes its answers itself before it waits
     // for input, so reading need not flush the output each time.

@@ -2,3 +2,7 @@
 # shellcheck shell=bash
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev fonts-liberation2 fonts-dejavu-core)
 TEST_PACKAGES=(libgtest-dev libgmock-dev clang-format python3)
+# Building and checking the Debian package (scripts/package.sh).
+PACKAGE_PACKAGES=(dpkg-dev help2man lintian desktop-file-utils appstream man-db)
+# Cross-building for Windows and running the tests under wine (scripts/windows-check.sh).
+WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest python3 wine wine64)

@@ -14,7 +14,9 @@ int RunApplication(int argc, char** argv)
     // The task bar name. (The display name stays unset: Qt would append it
     // to the window caption.)
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
-    QApplication::setDesktopFileName(QStringLiteral("tavrino"));
+    // The application id: names the installed .desktop file, metainfo and
+    // icon, so that the desktop shell files the window under its menu entry.
+    QApplication::setDesktopFileName(QStringLiteral("org.example.Tavrino"));
     // The layout is fixed to the pixel; one style keeps it the same everywhere.
     QApplication::setStyle(new PanelStyle); // the application takes ownership
 

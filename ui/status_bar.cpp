@@ -8,7 +8,7 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
     setFixedHeight(19);
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         auto* panel = new QLabel(this);
-        panel->setObjectName(QStringLiteral("Panel%1").arg(i));
+        panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setContentsMargins(2, 0, 2, 0);
         m_panels[i] = panel;

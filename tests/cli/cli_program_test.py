@@ -4,20 +4,24 @@ JSON read back by Python's own parsers. Usage: cli_program_test.py PROGRAM"""
 import csv
 import io
 import json
+import os
 import random
+import shlex
 import subprocess
 import sys
 import threading
 import unittest
 
 PROGRAM = None
+# A cross-built program runs under its emulator (wine for the Windows build).
+EMULATOR = shlex.split(os.environ.get("TAVRINO_CLI_EMULATOR", ""))
 
 MAP_ROWS = 16 * 16 * 4 + 16 + 256 + 32 + 96 + 8 + 32 + 7 + 1
 COLUMNS = ["screen", "item", "address", "type", "setup_line", "meaning"]
 
 
 def run(*args, stdin=b""):
-    return subprocess.run([PROGRAM, *args], input=stdin, capture_output=True, check=False)
+    return subprocess.run([*EMULATOR, PROGRAM, *args], input=stdin, capture_output=True, check=False)
 
 
 class Identify(unittest.TestCase):

@@ -1,5 +1,6 @@
 // Start-up, the window's fixed parts, the hidden tables, HideAllGroups and
 // the reporting of an error raised in a handler.
+#include <QMap>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTest>
@@ -78,6 +79,30 @@ private slots:
         form.StatusBar1->SetPanelText(1, QStringLiteral("Zwischenablage: DB59") + QChar(u'\0') +
                                              QStringLiteral("rest"));
         QCOMPARE(form.StatusBar1->PanelText(1), QStringLiteral("Zwischenablage: DB59"));
+    }
+
+    // findChild by name must reach the one control meant; Qt's own helper
+    // objects (qt_ prefix) repeat their names by design.
+    void everyNameInTheWindowNamesOneControl()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        QMap<QString, int> uses;
+        for (const QObject* child : form.findChildren<QObject*>()) {
+            const QString name = child->objectName();
+            if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_"))) {
+                ++uses[name];
+            }
+        }
+        QStringList repeated;
+        for (auto it = uses.cbegin(); it != uses.cend(); ++it) {
+            if (it.value() > 1) {
+                repeated << it.key();
+            }
+        }
+        QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(u' ')));
+        QVERIFY(uses.contains(QStringLiteral("Panel1")));
+        QVERIFY(uses.contains(QStringLiteral("StatusBar1Panel1")));
     }
 
     void hiddenTablesHoldTheGeneratedTexts()

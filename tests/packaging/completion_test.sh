@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Completes command lines with the bash completion of tavrino-cli, and holds
+# the commands and options it offers against what tavrino-cli --help lists,
+# so that a new command or option cannot be forgotten in the completion.
+# Usage: completion_test.sh COMPLETION_FILE TAVRINO_CLI
+set -uo pipefail
+# shellcheck source=/dev/null
+source "$1"
+program=$2
+failures=0
+
+# The offers for LINE, sorted, on one line. Words split at blanks; a
+# trailing blank starts an empty word, which is the one being completed.
+offers()
+{
+    local line=$1
+    read -ra COMP_WORDS <<<"$line"
+    [[ $line == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMP_LINE=$line
+    COMP_POINT=${#line}
+    COMPREPLY=()
+    _tavrino_cli
+    ((${#COMPREPLY[@]})) && printf '%s\n' "${COMPREPLY[@]}" | sort | paste -sd' '
+}
+
+expect()
+{
+    local line=$1 expected=$2 actual
+    actual=$(offers "$line")
+    if [[ $actual != "$expected" ]]; then
+        echo "FAIL: '$line' offers '$actual', expected '$expected'"
+        failures=$((failures + 1))
+    fi
+}
+
+# Bash splits "--format=j" at the "=" unless COMP_WORDBREAKS lacks it; both
+# forms are written out here as the words bash would pass.
+expect "tavrino-cli " "annotate coverage identify map"
+expect "tavrino-cli ma" "map"
+expect "tavrino-cli --" "--help --version"
+expect "tavrino-cli map --" "--format --help --notation"
+expect "tavrino-cli map --format " "csv json tsv"
+expect "tavrino-cli map --notation t" "tia"
+expect "tavrino-cli map --format = j" "json"
+expect "tavrino-cli map --format =" "csv json tsv"
+expect "tavrino-cli map --format=j" "--format=json"
+expect "tavrino-cli identify 88.5 --j" "--json"
+expect "tavrino-cli identify 88" ""
+expect "tavrino-cli --help map --n" "--notation"
+
+# The commands are the lines indented by two blanks under "Commands:"; the
+# options of a command are those named in its part of the help.
+help=$("$program" --help) || { echo "FAIL: $program --help"; exit 1; }
+in_commands()
+{
+    awk '/^Commands:/ { inside = 1; next } /^[^ ]/ { inside = 0 } inside' <<<"$help"
+}
+listed=$(in_commands | awk '/^  [a-z]/ { print $1 }' | sort | paste -sd' ')
+if [[ -z $listed ]]; then
+    echo "FAIL: found no command under 'Commands:' in $program --help"
+    exit 1
+fi
+expect "tavrino-cli " "$listed"
+# Options shared by several commands stand in a section of their own, which
+# a command's usage line names in capitals ("[TABLE OPTIONS]").
+table_options=$(awk '/^Table options/ { inside = 1; next } /^[^ ]/ { inside = 0 } inside' <<<"$help" |
+    grep -o -- '--[a-z][a-z-]*' | sort -u | paste -sd' ')
+for command in $listed; do
+    part=$(in_commands | awk -v c="$command" '/^  [a-z]/ { inside = ($1 == c) } inside')
+    options=$(grep -o -- '--[a-z][a-z-]*' <<<"$part" | sort -u | paste -sd' ')
+    [[ $part == *"TABLE OPTIONS"* ]] && options="${options:+$options }$table_options"
+    expect "tavrino-cli $command --" "$(tr ' ' '\n' <<<"$options --help" | sort -u | paste -sd' ')"
+done
+
+if ((failures)); then
+    echo "$failures completion case(s) failed; the tables are at the top of _tavrino_cli"
+    exit 1
+fi
+echo "completion: all cases pass"
