@@ -13,7 +13,7 @@ namespace tavrino::cli {
 namespace {
 
 constexpr std::string_view kHelp = R"(Usage: tavrino-cli COMMAND [OPTIONS]
-       tavrino-cli --help | --version
+  or:  tavrino-cli --help | --version
 
 Looks up the addresses of data block DB59 that the operator panel and the
 PLC exchange, and holds a PLC tag table against the panel.
