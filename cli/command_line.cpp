@@ -9,6 +9,7 @@
 #include "core/version.h"
 #include "identify.h"
 #include "text_output.h"
+#include "texts.h"
 
 namespace tavrino::cli {
 namespace {
@@ -46,6 +47,13 @@ Commands:
       Columns: screen, item, address, type, setup_line, meaning (as identify
       names the address). Default: CSV (RFC 4180, CRLF line ends), STEP 7
       notation; tia writes %DB59.DBX130.0.
+  texts [--format csv|tsv|json] [--get KEY] [FILE]
+      Prints the entries of a project text file (FILE, by default N1.txt in
+      the working directory; Windows-1252), one row each: the key up to and
+      including its first blank, and the value between the line's first and
+      last double quote. Columns: key, value. Default: CSV.
+      --get KEY  prints only the value of the first entry whose key is KEY,
+                 its blank included ('K1 '); exit status 1 when none is.
 
 Options:
   -h, --help     show this text
@@ -53,7 +61,8 @@ Options:
   --             end of options (for an address that starts with '-')
 
 Exit status: 0 when everything was understood, 1 when an address was
-rejected or the output could not be written, 2 for a usage error.
+rejected, a file could not be read, a key was not found or the output could
+not be written, 2 for a usage error.
 )";
 
 class UsageError : public std::runtime_error {
@@ -253,6 +262,9 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
         }
         if (command == "map") {
             return RunMap(rest, out, err);
+        }
+        if (command == "texts") {
+            return RunTexts(rest, out, err);
         }
         throw UsageError(IsOption(command) ? "unknown option '" + std::string(command) + "'"
                                            : "unknown command '" + std::string(command) + "'");
