@@ -1,7 +1,9 @@
 #include "x11_selection_reader.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +42,7 @@ struct X11SelectionReader::Transfer {
     Stage stage = Stage::Utf8;
     Clipboard::ReadHandler done; // empty once answered or given up
     bool late = false;           // given up on: the owner did not answer in time
+    QElapsedTimer age;
 
     bool Waiting() const
     {
@@ -118,11 +121,24 @@ void X11SelectionReader::Read(Clipboard::ReadHandler done)
         done({ClipboardContent::Kind::NoText, {}});
         return;
     }
+    // While the owner still owes an answer, asking again would only pile up
+    // requests; now and then it is asked all the same, in case it dropped one.
+    std::size_t unanswered = 0;
     for (const auto& transfer : m_transfers) {
         if (transfer->late && transfer->Waiting()) {
-            done(Unreadable()); // the owner still owes an answer; asking again would pile up requests
-            return;
+            if (transfer->age.elapsed() < kAskAgainMs) {
+                done(Unreadable());
+                return;
+            }
+            ++unanswered;
         }
+    }
+    if (unanswered >= kMaxUnanswered) {
+        const auto oldest = std::find_if(m_transfers.begin(), m_transfers.end(), [](const auto& transfer) {
+            return transfer->late && transfer->Waiting();
+        });
+        xcb_destroy_window(m_connection, (*oldest)->window);
+        m_transfers.erase(oldest);
     }
     // A window of its own for every read, so that an answer that comes after
     // the timeout is never taken for a later read's.
@@ -130,6 +146,7 @@ void X11SelectionReader::Read(Clipboard::ReadHandler done)
     transfer->window = xcb_generate_id(m_connection);
     transfer->owner = owner->owner;
     transfer->done = std::move(done);
+    transfer->age.start();
     const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, transfer->window, m_root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);

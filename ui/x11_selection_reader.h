@@ -23,6 +23,10 @@ class X11SelectionReader : public QObject, public QAbstractNativeEventFilter {
 public:
     // How long the owner of the clipboard has to answer.
     static constexpr int kTimeoutMs = 1000;
+    // An owner that has not answered is asked again after this long, and
+    // the windows of its oldest requests go beyond this many.
+    static constexpr int kAskAgainMs = 15000;
+    static constexpr std::size_t kMaxUnanswered = 64; // 16 minutes of a hang
 
     // nullptr when the application does not run on X11. `answeredLate` is
     // called when an owner that did not answer in time finally does: what
@@ -33,7 +37,8 @@ public:
     // Calls `done` once: from the event loop with the text (or its first
     // kClipboardReadChars characters) or no text, or as unreadable when the
     // owner does not answer within kTimeoutMs, still owes the answer to an
-    // earlier read, or the X connection fails.
+    // earlier read (asked less than kAskAgainMs ago), or the X connection
+    // fails.
     void Read(Clipboard::ReadHandler done);
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
