@@ -117,17 +117,6 @@ void WriteSeparated(std::ostream& out, std::span<const MapRow> rows, Notation no
     }
 }
 
-std::string TsvField(std::string_view text)
-{
-    std::string field(text);
-    for (char& c : field) {
-        if (c == '\t' || c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
-    return field;
-}
-
 void WriteJson(std::ostream& out, std::span<const MapRow> rows, Notation notation)
 {
     out << "[";

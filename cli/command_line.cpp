@@ -7,7 +7,10 @@
 #include "arguments.h"
 #include "core/version.h"
 #include "coverage.h"
+#include "identify.h"
 #include "identify_command.h"
+#include "text_output.h"
+#include "texts.h"
 
 namespace tavrino::cli {
 namespace {
@@ -82,6 +85,13 @@ Commands:
       tag's line in FILE), tag_address. Default: CSV (RFC 4180, CRLF line
       ends); json writes {"findings": [...], "summary": {...}}. A summary
       line with the counts goes to standard error.
+  texts [--format csv|tsv|json] [--get KEY] [FILE]
+      Prints the entries of a project text file (FILE, by default N1.txt in
+      the working directory; Windows-1252), one row each: the key up to and
+      including its first blank, and the value between the line's first and
+      last double quote. Columns: key, value. Default: CSV.
+      --get KEY  prints only the value of the first entry whose key is KEY,
+                 its blank included ('K1 '); exit status 1 when none is.
 
 Table options (annotate, coverage):
   A tag table is CSV or TSV with a header row, as a PLC project exports it
@@ -104,8 +114,9 @@ Options:
 
 Exit status: 0 when everything was understood and, for coverage, every panel
 item is covered; 1 when an address or a row was not understood, when some
-panel item is not covered, or when identify, map or annotate could not write
-the output; 2 for a usage error or a tag table that cannot be used (not
+panel item is not covered, when texts could not read its file or found no
+such key, or when identify, map, annotate or texts could not write the
+output; 2 for a usage error or a tag table that cannot be used (not
 readable, empty, no address column), and when coverage could not write the
 output.
 )";
@@ -210,6 +221,9 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
         }
         if (command == "coverage") {
             return RunCoverage(rest, in, out, err);
+        }
+        if (command == "texts") {
+            return RunTexts(rest, out, err);
         }
         throw UsageError(IsOption(command) ? "unknown option '" + std::string(command) + "'"
                                            : "unknown command '" + std::string(command) + "'");

@@ -70,14 +70,6 @@ std::array<std::optional<std::string>, 7> Cells(const CoverageFinding& finding)
     return cells;
 }
 
-std::string TsvCell(std::string_view text)
-{
-    std::string cell(text);
-    std::replace_if(
-        cell.begin(), cell.end(), [](char c) { return c == '\t' || c == '\r' || c == '\n'; }, ' ');
-    return cell;
-}
-
 enum class CoverageFormat { Csv, Tsv, Json };
 
 void WriteReport(std::ostream& out, const CoverageReport& report, CoverageFormat format)
@@ -105,7 +97,7 @@ void WriteReport(std::ostream& out, const CoverageReport& report, CoverageFormat
     const char separator = format == CoverageFormat::Csv ? ',' : '\t';
     const std::string_view lineEnd = format == CoverageFormat::Csv ? "\r\n" : "\n";
     const auto encode = [format](std::string_view text) {
-        return format == CoverageFormat::Csv ? CsvField(text) : TsvCell(text);
+        return format == CoverageFormat::Csv ? CsvField(text) : TsvField(text);
     };
     for (std::size_t i = 0; i < kColumns.size(); ++i) {
         out << (i == 0 ? "" : std::string_view(&separator, 1)) << kColumns[i];

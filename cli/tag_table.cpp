@@ -5,8 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "project/windows1252.h"
 #include "text_output.h"
-#include "windows1252.h"
 
 namespace tavrino::cli {
 namespace {
@@ -338,12 +338,12 @@ void ReportRow(std::ostream& err, const TagTable& table, const TagRow& row)
 
 std::string TagTable::ToUtf8(std::string_view cell) const
 {
-    return encoding_ == TableEncoding::Windows1252 ? Windows1252ToUtf8(cell) : std::string(cell);
+    return encoding_ == TableEncoding::Windows1252 ? project::DecodeWindows1252(cell) : std::string(cell);
 }
 
 std::string TagTable::FromUtf8(std::string_view text) const
 {
-    return encoding_ == TableEncoding::Windows1252 ? Utf8ToWindows1252(text) : std::string(text);
+    return encoding_ == TableEncoding::Windows1252 ? project::EncodeWindows1252(text) : std::string(text);
 }
 
 } // namespace tavrino::cli

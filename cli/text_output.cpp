@@ -123,4 +123,15 @@ std::string CsvField(std::string_view text)
     return field;
 }
 
+std::string TsvField(std::string_view text)
+{
+    std::string field(text);
+    for (char& c : field) {
+        if (c == '\t' || c == '\r' || c == '\n') {
+            c = ' ';
+        }
+    }
+    return field;
+}
+
 } // namespace tavrino::cli

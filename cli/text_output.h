@@ -19,4 +19,8 @@ bool IsValidUtf8(std::string_view text);
 // it holds a comma, a quote, a CR or a LF.
 std::string CsvField(std::string_view text);
 
+// A TSV field. TSV has no quoting: a tab, CR or LF in the text would split
+// the field or the row, so each becomes a blank.
+std::string TsvField(std::string_view text);
+
 } // namespace tavrino::cli

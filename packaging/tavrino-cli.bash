@@ -11,6 +11,7 @@ _tavrino_cli()
         [map]="--format --notation"
         [annotate]="--delimiter --encoding --column FILE"
         [coverage]="--delimiter --encoding --column --format FILE"
+        [texts]="--format --get FILE"
     )
     # One line per option that takes a value: the values to offer (empty when
     # the value is free text).
@@ -20,6 +21,7 @@ _tavrino_cli()
         [--delimiter]=", ; tab"
         [--encoding]="utf-8 windows-1252"
         [--column]=""
+        [--get]=""
     )
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" prefix=""

@@ -1,6 +1,6 @@
 # The Debian 12 packages that building and testing need, shared by run.sh and test.sh.
 # shellcheck shell=bash
-BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev fonts-liberation2 fonts-dejavu-core)
+BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev libxcb1-dev fonts-liberation2 fonts-dejavu-core)
 TEST_PACKAGES=(libgtest-dev libgmock-dev clang-format python3)
 # Building and checking the Debian package (scripts/package.sh).
 PACKAGE_PACKAGES=(dpkg-dev help2man lintian desktop-file-utils appstream man-db)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "ui/info_dialog.h"
 #include "ui/main_window.h"
 #include "ui/widgets/panel_style.h"
 
@@ -22,6 +23,7 @@ int RunApplication(int argc, char** argv)
 
     SystemClipboard clipboard;
     TForm1 form(clipboard);
+    form.Form2 = new TForm2(&form); // hidden until "Info"; the window owns it
     if (const QScreen* screen = form.screen()) {
         form.move(screen->availableGeometry().center() - form.rect().center());
     }

@@ -4,6 +4,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include "project/project_text.h"
+#include "project/windows1252.h"
+#include "ui/clipboard_monitor.h"
+#include "ui/info_dialog.h"
 #include "ui/screens/cycle_type_screen.h"
 #include "ui/screens/fault_message_screen.h"
 #include "ui/screens/search_bit_panel.h"
@@ -64,6 +68,7 @@ TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
         CycleTypes->GroupBoxTaktarten,
     };
     ConnectHandlers();
+    StartClipboardMonitor();
     resize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
 
     StatusBar1->SetPanelText(0, QStringLiteral("Daten durch Doppelklick in Zwischenablage kopieren!"));
@@ -118,6 +123,9 @@ void TForm1::ConnectHandlers()
                    &WorkpieceStatusScreen::ButtonStatusClick);
     ConnectHandler(*this, Selection.ButtonWerkstueckzaehler, &QPushButton::clicked, WorkpieceCounters,
                    &WorkpieceCounterScreen::ButtonWerkstueckzaehlerClick);
+    ConnectHandler(*this, Info1, &QAction::triggered, this, &TForm1::Info1Click);
+    ConnectHandler(*this, OpenProject, &QAction::triggered, this, &TForm1::OpenProjectClick);
+    ConnectHandler(*this, Debug, &QAction::triggered, this, &TForm1::DebugClick);
 }
 
 void TForm1::HideAllGroups()
@@ -172,6 +180,98 @@ void TForm1::ButtonStatuszeileClick()
 {
     HideAllGroups();
     GroupBoxStatuszeile->show();
+}
+
+// Clipboard monitor and blinking pictures.
+
+void TForm1::StartClipboardMonitor()
+{
+    Monitor = new ClipboardMonitor(m_clipboard, this);
+    using Phase = BlinkingPicture::Phase;
+    m_blinkingPictures = {
+        {Setup->ImagePfeile, Phase::A},
+        {Setup->ImageEndlage, Phase::B},
+        {Setup->ImageZeigerGruppe1, Phase::A},
+        {CycleTypes->ImageEinschalt, Phase::A},
+        {WorkpieceStatus->ImageStatus, Phase::A},
+        {FaultMessages->ImageSt1, Phase::A, &m_state.FaultViewActive},
+        {FaultMessages->ImageMeldung, Phase::A, &m_state.MessageViewActive},
+    };
+    Timer1 = Named(new QTimer(this), "Timer1");
+    Timer1->setInterval(600);
+    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    Timer1->start();
+}
+
+void TForm1::Timer1Timer()
+{
+    m_state.ClipboardPreview = QString(ClipboardMonitor::kPreviewChars, QLatin1Char(' '));
+    if (const std::optional<QString> preview = Monitor->Preview()) {
+        m_state.ClipboardPreview = *preview;
+        StatusBar1->SetPanelText(1, QStringLiteral("Zwischenablage: ") + m_state.ClipboardPreview);
+    } else {
+        StatusBar1->SetPanelText(1, QStringLiteral("Zwischenablage: -"));
+    }
+    Blink(m_state.BlinkPhase, m_blinkingPictures);
+}
+
+// Info dialog.
+
+void TForm1::Info1Click()
+{
+    if (Form2 == nullptr) {
+        return;
+    }
+    Form2->LabelInfo->setText(m_state.VersionText + QStringLiteral("  ") + m_state.BuildDate);
+    Form2->LabelInfo->adjustSize();
+    Form2->ShowModal();
+}
+
+// Project texts.
+
+void TForm1::OpenProjectClick()
+{
+    const project::FileBytes file = project::ReadProjectFile(std::string(project::kProjectFileName));
+    // A file that cannot be opened loads nothing and says nothing; after a
+    // read error the lines read before it stay.
+    for (const std::string& line : project::SplitLines(file.bytes)) {
+        DecodeLine(QString::fromStdString(project::DecodeWindows1252(line)));
+    }
+}
+
+void TForm1::DecodeLine(const QString& line)
+{
+    const project::TextRow row = project::DecodeLine(line.toStdString());
+    StringGrid* texts = Tables.StringGridTexte;
+    m_state.ProjectKeyText = QString::fromStdString(row.key);
+    texts->setCell(0, m_state.ProjectTextCount, m_state.ProjectKeyText);
+    m_state.ProjectValueText = QString::fromStdString(row.value);
+    texts->setCell(1, m_state.ProjectTextCount, m_state.ProjectValueText);
+    ++m_state.ProjectTextCount;
+    texts->setRowCount(texts->rowCount() + 1);
+}
+
+void TForm1::DebugClick()
+{
+    HideAllGroups();
+    Tables.GroupBoxDatenER->show();
+}
+
+QString TForm1::SearchParam(const QString& key)
+{
+    m_state.SearchParamResult.clear();
+    m_state.SearchParamFound = false;
+    m_state.SearchParamRow = 0;
+    const StringGrid* texts = Tables.StringGridTexte;
+    while (m_state.SearchParamRow < texts->rowCount()) {
+        if (texts->Cells(0, m_state.SearchParamRow) == key) {
+            m_state.SearchParamFound = true;
+            m_state.SearchParamResult = texts->Cells(1, m_state.SearchParamRow);
+            break;
+        }
+        ++m_state.SearchParamRow;
+    }
+    return m_state.SearchParamFound ? m_state.SearchParamResult : QString();
 }
 
 } // namespace tavrino

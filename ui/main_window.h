@@ -8,10 +8,12 @@
 #include <QGroupBox>
 #include <QMainWindow>
 #include <QMenu>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
 #include "ui/app_state.h"
+#include "ui/blinking_pictures.h"
 #include "ui/clipboard.h"
 #include "ui/hidden_tables.h"
 #include "ui/main_selection.h"
@@ -27,6 +29,8 @@ class SwitchOnScreen;
 class CycleTypeScreen;
 class WorkpieceStatusScreen;
 class WorkpieceCounterScreen;
+class ClipboardMonitor;
+class TForm2;
 
 // The caption of the application's message boxes.
 inline constexpr const char* kApplicationTitle = "Tavrino";
@@ -69,7 +73,27 @@ public:
     WorkpieceStatusScreen* WorkpieceStatus;
     WorkpieceCounterScreen* WorkpieceCounters;
 
+    // Clipboard monitor and blinking pictures: every 600 ms the clipboard
+    // preview in status panel 1, then the next blink phase.
+    void Timer1Timer();
+    QTimer* Timer1;
+    ClipboardMonitor* Monitor;
+
+    // The Info dialog, created by the application right after this window.
+    void Info1Click();
+    TForm2* Form2 = nullptr;
+
+public slots:
+    // Project texts. Slots, so that they can be reached by name although
+    // their menu entries stay hidden and disabled.
+    void OpenProjectClick();
+    void DebugClick();
+    void DecodeLine(const QString& line);
+    QString SearchParam(const QString& key);
+
 private:
+    void StartClipboardMonitor();
+
     void BuildMenu();
     void ConnectHandlers();
 
@@ -81,6 +105,8 @@ private:
     Clipboard& m_clipboard;
     // The group boxes of the upper and lower areas, in the order they are hidden.
     std::vector<QWidget*> m_screenGroups;
+    // The pictures that the timer blinks, with the phase in which each shows.
+    std::vector<BlinkingPicture> m_blinkingPictures;
 };
 
 } // namespace tavrino

@@ -11,6 +11,8 @@ StatusBar::StatusBar(QWidget* parent) : QStatusBar(parent)
         panel->setObjectName(QStringLiteral("StatusBar1Panel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setContentsMargins(2, 0, 2, 0);
+        // Panel 1 shows whatever text another program put on the clipboard.
+        panel->setTextFormat(Qt::PlainText);
         m_panels[i] = panel;
     }
     m_panels[0]->setFixedWidth(300);

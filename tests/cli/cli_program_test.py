@@ -10,7 +10,9 @@ import shlex
 import subprocess
 import sys
 import threading
+import tempfile
 import unittest
+from pathlib import Path
 
 PROGRAM = None
 # A cross-built program runs under its emulator (wine for the Windows build).
@@ -106,7 +108,7 @@ class Identify(unittest.TestCase):
     def test_standard_input_is_answered_line_by_line_as_it_arrives(self):
         # The way of tail -f: the next line is written only after the answer
         # to the previous one has been read back.
-        process = subprocess.Popen([PROGRAM, "identify"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        process = subprocess.Popen([*EMULATOR, PROGRAM, "identify"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE)
         watchdog = threading.Timer(20, process.kill)
         watchdog.start()
@@ -262,6 +264,52 @@ class Coverage(unittest.TestCase):
         self.assertEqual([(f["finding"], f["tag_line"], f["tag_address"], f["address"]) for f in findings
                           if f["finding"] != "uncovered"],
                          [("unused", "19", "DB59.DBX88.5", ""), ("partial", "18", "DB59.DBB79", "DB59.DBW79")])
+
+
+class Texts(unittest.TestCase):
+    # CR LF line ends, Windows-1252 bytes, a quote, a comma and a tab inside a
+    # value, a line without a blank, and no final line feed.
+    N1 = b'K1 "Text 1"\r\nK2 "A 4"\r\nK\xe4 "\x80, ""q""\tx"\r\nnoblank"v"\r\nK3 "last"'
+    ROWS = [["K1 ", "Text 1"], ["K2 ", "A 4"], ["K\u00e4 ", '\u20ac, ""q""\tx'], ["", "v"], ["K3 ", "last"]]
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory()
+        self.addCleanup(self.directory.cleanup)
+        Path(self.directory.name, "N1.txt").write_bytes(self.N1)
+
+    def texts(self, *args):
+        return subprocess.run([*EMULATOR, Path(PROGRAM).resolve(), "texts", *args], cwd=self.directory.name,
+                              capture_output=True, check=False)
+
+    def test_csv_tsv_and_json_of_n1_txt(self):
+        result = self.texts()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        rows = list(csv.reader(io.StringIO(result.stdout.decode("utf-8"), newline=""), strict=True))
+        self.assertEqual(rows, [["key", "value"]] + self.ROWS)
+        self.assertEqual(json.loads(self.texts("--format", "json").stdout.decode("utf-8")),
+                         [{"key": key, "value": value} for key, value in self.ROWS])
+        tsv = self.texts("N1.txt", "--format=tsv").stdout.decode("utf-8").split("\n")
+        self.assertEqual(tsv[3], "K\u00e4 \t\u20ac, \"\"q\"\" x")
+        self.assertEqual(len(tsv), 7)
+
+    def test_get_prints_the_value_of_the_key_with_its_blank(self):
+        found = self.texts("--get", "K3 ")
+        self.assertEqual((found.returncode, found.stdout), (0, b"last\n"))
+        self.assertEqual(self.texts("--get=K\u00e4 ").stdout.decode("utf-8"), '\u20ac, ""q""\tx\n')
+        self.assertEqual(self.texts("--get", "").stdout, b"v\n")
+        missing = self.texts("--get", "K1")
+        self.assertEqual((missing.returncode, missing.stdout), (1, b""))
+        self.assertIn("keys end with their blank: 'K1 '", missing.stderr.decode("utf-8"))
+
+    def test_unreadable_file_exits_1_and_bad_usage_2(self):
+        for args in [["missing.txt"], ["."]]:
+            with self.subTest(args=args):
+                result = self.texts(*args)
+                self.assertEqual((result.returncode, result.stdout), (1, b""))
+                self.assertTrue(result.stderr.startswith(b"tavrino-cli: error: cannot "), result.stderr)
+        for args in [["--format", "xml"], ["--get"], ["a", "b"], ["--get", "K1 ", "--format", "csv"], ["-x"]]:
+            with self.subTest(args=args):
+                self.assertEqual(self.texts(*args).returncode, 2)
 
 
 class CommandLine(unittest.TestCase):

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/windows1252.h"
+#include "project/windows1252.h"
 
 namespace tavrino::cli {
 namespace {
@@ -76,10 +76,11 @@ TEST(Windows1252, GermanTextAndTheSpecialRowBothWays)
     const std::string utf8 = "Gesamtzähler Werkstücke ÄÖÜß € „x“ ™";
     const std::string cp1252 = "Gesamtz\xE4hler Werkst\xFC"
                                "cke \xC4\xD6\xDC\xDF \x80 \x84x\x93 \x99";
-    EXPECT_EQ(Utf8ToWindows1252(utf8), cp1252);
-    EXPECT_EQ(Windows1252ToUtf8(cp1252), utf8);
-    EXPECT_EQ(Windows1252ToUtf8("\x81"), "\xEF\xBF\xBD");
-    EXPECT_EQ(Utf8ToWindows1252("✓ \xFF"), "? ?");
+    EXPECT_EQ(project::EncodeWindows1252(utf8), cp1252);
+    EXPECT_EQ(project::DecodeWindows1252(cp1252), utf8);
+    // An unassigned byte survives the round trip; what has no byte is '?'.
+    EXPECT_EQ(project::EncodeWindows1252(project::DecodeWindows1252("\x81\x9D")), "\x81\x9D");
+    EXPECT_EQ(project::EncodeWindows1252("✓ \xFF"), "? ?");
 }
 
 } // namespace

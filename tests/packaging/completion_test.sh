@@ -36,7 +36,7 @@ expect()
 
 # Bash splits "--format=j" at the "=" unless COMP_WORDBREAKS lacks it; both
 # forms are written out here as the words bash would pass.
-expect "tavrino-cli " "annotate coverage identify map"
+expect "tavrino-cli " "annotate coverage identify map texts"
 expect "tavrino-cli ma" "map"
 expect "tavrino-cli --" "--help --version"
 expect "tavrino-cli map --" "--format --help --notation"

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <optional>
+#include <vector>
 
 #include "ui/clipboard.h"
 #include "ui/widgets/string_grid.h"
@@ -48,6 +50,9 @@ inline void DoubleClickCell(StringGrid* grid, int row, int col)
     DoubleClick(grid->viewport(), CellCenter(grid, row, col));
 }
 
+// A clipboard in any state: a text, an empty text, no text (nullopt), or
+// failing (both ways). Reads answer at once, or, with deferReads, only when
+// FinishReads is called, as a read from another program does.
 class FakeClipboard : public Clipboard {
 public:
     void SetText(const QString& text) override
@@ -56,6 +61,44 @@ public:
             throw ClipboardError(kClipboardBusyMessage);
         }
         texts.append(text);
+        Put(text);
+    }
+
+    void ReadText(ReadHandler done) override
+    {
+        ++reads;
+        if (deferReads) {
+            pending.push_back(std::move(done));
+        } else {
+            done(Content());
+        }
+    }
+
+    // Another program puts a text (or, with nullopt, something else) on the clipboard.
+    void Put(std::optional<QString> text)
+    {
+        content = std::move(text);
+        NotifyChanged();
+    }
+
+    void FinishReads()
+    {
+        std::vector<ReadHandler> finishing;
+        finishing.swap(pending);
+        for (const ReadHandler& done : finishing) {
+            done(Content());
+        }
+    }
+
+    ClipboardContent Content() const
+    {
+        if (failing) {
+            return {ClipboardContent::Kind::Unreadable, {}};
+        }
+        if (!content) {
+            return {ClipboardContent::Kind::NoText, {}};
+        }
+        return {ClipboardContent::Kind::Text, *content};
     }
 
     QString Last() const
@@ -64,7 +107,11 @@ public:
     }
 
     bool failing = false;
+    bool deferReads = false;
+    int reads = 0;
+    std::optional<QString> content;
     QStringList texts;
+    std::vector<ReadHandler> pending;
 };
 
 } // namespace tavrino::test

@@ -3,30 +3,32 @@
 #include <array>
 #include <cstdint>
 
-namespace tavrino::cli {
+namespace tavrino::project {
 namespace {
 
-// The characters of bytes 0x80 to 0x9F; 0 where the code page has none.
-constexpr std::array<char32_t, 32> kHighControls{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+// 0x80 to 0x9F; the rest of the upper half is Latin-1 and maps to itself.
+constexpr std::array<char32_t, 32> kHighControls = {
+    U'\u20AC', U'\u0081', U'\u201A', U'\u0192', U'\u201E', U'\u2026', U'\u2020', U'\u2021',
+    U'\u02C6', U'\u2030', U'\u0160', U'\u2039', U'\u0152', U'\u008D', U'\u017D', U'\u008F',
+    U'\u0090', U'\u2018', U'\u2019', U'\u201C', U'\u201D', U'\u2022', U'\u2013', U'\u2014',
+    U'\u02DC', U'\u2122', U'\u0161', U'\u203A', U'\u0153', U'\u009D', U'\u017E', U'\u0178',
+};
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf8(std::string& out, char32_t c)
+void AppendUtf8(std::string& out, char32_t code)
 {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
     } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
     }
 }
+
+constexpr char32_t kReplacement = 0xFFFD;
 
 // The code point of the UTF-8 sequence at text[i], advancing i; kReplacement
 // for a byte that starts no valid sequence.
@@ -75,23 +77,22 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i)
 
 } // namespace
 
-std::string Windows1252ToUtf8(std::string_view text)
+std::string DecodeWindows1252(std::string_view bytes)
 {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
+    std::string text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
         const auto byte = static_cast<std::uint8_t>(c);
-        if (byte >= 0x80 && byte < 0xA0) {
-            const char32_t mapped = kHighControls[byte - 0x80];
-            AppendUtf8(out, mapped != 0 ? mapped : kReplacement);
+        if (byte >= 0x80 && byte <= 0x9F) {
+            AppendUtf8(text, kHighControls[byte - 0x80]);
         } else {
-            AppendUtf8(out, byte);
+            AppendUtf8(text, byte);
         }
     }
-    return out;
+    return text;
 }
 
-std::string Utf8ToWindows1252(std::string_view text)
+std::string EncodeWindows1252(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
@@ -104,7 +105,7 @@ std::string Utf8ToWindows1252(std::string_view text)
         }
         char byte = '?';
         for (std::size_t k = 0; k < kHighControls.size(); ++k) {
-            if (kHighControls[k] != 0 && kHighControls[k] == c) {
+            if (kHighControls[k] == c) {
                 byte = static_cast<char>(0x80 + k);
                 break;
             }
@@ -114,4 +115,4 @@ std::string Utf8ToWindows1252(std::string_view text)
     return out;
 }
 
-} // namespace tavrino::cli
+} // namespace tavrino::project
