@@ -2,3 +2,5 @@
 # shellcheck shell=bash
 BUILD_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libqt6svg6 libgl-dev fonts-liberation2 fonts-dejavu-core)
 TEST_PACKAGES=(libgtest-dev libgmock-dev clang-format python3)
+# The fuzz targets: clang with libFuzzer and its sanitizer runtimes (scripts/fuzz.sh, .ci/run).
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
