@@ -1,6 +1,7 @@
 // tavrino-cli: the command-line companion of the Tavrino window.
 #include <exception>
 #include <iostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,8 @@ int main(int argc, char** argv)
     std::ios_base::sync_with_stdio(false);
     std::cin.tie(nullptr);
     try {
-        const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+        const std::vector<std::string> utf8 = tavrino::cli::Utf8Arguments(argc, argv);
+        const std::vector<std::string_view> arguments(utf8.begin(), utf8.end());
         return tavrino::cli::RunCommandLine(arguments, std::cin, std::cout, std::cerr);
     } catch (const std::exception& error) {
         std::cerr << "tavrino-cli: internal error: " << error.what() << '\n';

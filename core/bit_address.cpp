@@ -1,6 +1,7 @@
 #include "bit_address.h"
 
 #include <charconv>
+#include <limits>
 
 namespace tavrino {
 namespace {
@@ -28,9 +29,21 @@ std::string AddBits(std::string_view base, std::int32_t offset)
     if (byteText.empty() || error != std::errc() || end != byteText.data() + byteText.size()) {
         ThrowInvalidBase(base);
     }
-    // 64 bits: the sum cannot overflow for any 32-bit offset.
+    // 64 bits: the sum cannot overflow for any 32-bit offset. The quotient is
+    // rounded down so that a bit before the base still comes out as 0 to 7.
     const std::int64_t sum = (bitChar - '0') + static_cast<std::int64_t>(offset);
-    return std::to_string(byte + sum / 8) + "." + std::to_string(sum % 8);
+    std::int64_t carry = sum / 8;
+    std::int64_t bit = sum % 8;
+    if (bit < 0) {
+        bit += 8;
+        --carry;
+    }
+    // A byte at the edge of the 64-bit range has no neighbour to carry into.
+    if (carry > 0 ? byte > std::numeric_limits<std::int64_t>::max() - carry
+                  : byte < std::numeric_limits<std::int64_t>::min() - carry) {
+        ThrowInvalidBase(base);
+    }
+    return std::to_string(byte + carry) + "." + std::to_string(bit);
 }
 
 std::string BitAddressText(std::string_view bitAddress)

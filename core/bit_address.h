@@ -20,8 +20,10 @@ public:
 // The text of the bit that lies `offset` bits after `base` ("130.0" + 37 is
 // "134.5"). Only the first character after the first point is read as the
 // bit, so a base bit above 7 carries into the byte ("130.9" + 0 is "131.1").
-// Throws AddressError when the base has no point, ends with it, or its byte
-// or bit is not a decimal number.
+// A negative offset counts back ("130.0" - 3 is "129.5"): the bit of the
+// result is always 0 to 7. Throws AddressError when the base has no point,
+// ends with it, its byte or bit is not a decimal number, or the byte of the
+// result lies beyond the 64-bit range.
 std::string AddBits(std::string_view base, std::int32_t offset);
 
 // "DB59.DBX" followed by the byte.bit text.

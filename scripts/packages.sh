@@ -6,3 +6,5 @@ TEST_PACKAGES=(libgtest-dev libgmock-dev clang-format python3)
 PACKAGE_PACKAGES=(dpkg-dev help2man lintian desktop-file-utils appstream man-db)
 # Cross-building for Windows and running the tests under wine (scripts/windows-check.sh).
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest python3 wine wine64)
+# The fuzz targets: clang with libFuzzer and its sanitizer runtimes (scripts/fuzz.sh, .ci/run).
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)

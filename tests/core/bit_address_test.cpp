@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tavrino {
 namespace {
 
@@ -36,12 +38,31 @@ INSTANTIATE_TEST_SUITE_P(
                     // The base's bit takes part in the sum and carries.
                     AddBitsCase{"130.5", 4, "131.1"}, AddBitsCase{"130.9", 0, "131.1"},
                     // Only one character after the point is read.
-                    AddBitsCase{"130.12", 0, "130.1"}));
+                    AddBitsCase{"130.12", 0, "130.1"},
+                    // A negative offset counts back; the bit stays 0 to 7.
+                    AddBitsCase{"130.0", -3, "129.5"}, AddBitsCase{"130.5", -5, "130.0"},
+                    AddBitsCase{"130.9", -17, "129.0"},
+                    // The last bits of the 64-bit byte range are still reachable.
+                    AddBitsCase{"9223372036854775807.0", 7, "9223372036854775807.7"},
+                    AddBitsCase{"9223372036854775806.7", 1, "9223372036854775807.0"},
+                    AddBitsCase{"-9223372036854775808.1", -1, "-9223372036854775808.0"}));
 
 TEST(AddBits, RejectsTextsThatAreNoBitAddress)
 {
     for (const char* base : {"130", "130.", "", ".5", "x1.0", "130.x", "1 3.0"}) {
         EXPECT_THROW(AddBits(base, 0), AddressError) << base;
+    }
+}
+
+TEST(AddBits, RejectsABaseWhoseByteOrResultLeavesThe64BitRange)
+{
+    const std::pair<const char*, std::int32_t> cases[] = {{"9223372036854775807.7", 1},
+                                                          {"9223372036854775807.0", 8},
+                                                          {"9223372036854775800.0", 2147483647},
+                                                          {"-9223372036854775808.0", -1},
+                                                          {"9223372036854775808.0", 0}};
+    for (const auto& [base, offset] : cases) {
+        EXPECT_THROW(AddBits(base, offset), AddressError) << base << " + " << offset;
     }
 }
 
