@@ -20,7 +20,7 @@ bool Replay(const fs::path& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "cannot read %s\n", file.c_str());
+        std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
         return false;
     }
     // A buffer of exactly the input's size, so that the address sanitizer
@@ -28,7 +28,7 @@ bool Replay(const fs::path& file)
     std::vector<std::uint8_t> input(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
     // The name goes out first: when the target aborts, the last name printed
     // is the input that did it.
-    std::fprintf(stderr, "%s\n", file.c_str());
+    std::fprintf(stderr, "%s\n", file.string().c_str());
     LLVMFuzzerTestOneInput(input.data(), input.size());
     return true;
 }
