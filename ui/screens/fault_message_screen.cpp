@@ -1,5 +1,7 @@
 #include "fault_message_screen.h"
 
+#include <QButtonGroup>
+
 #include "core/screen_addresses.h"
 #include "ui/widgets/form_builder.h"
 
@@ -45,6 +47,13 @@ void FaultMessageScreen::BuildSelection(QWidget* client)
         RadioButtons[static_cast<std::size_t>(b)] = radio;
     }
     RadioButtons[0]->setChecked(true);
+    // Qt's auto-exclusive group would reach into GroupBoxErweitert below and
+    // take in the range buttons; a click on the marked block would then
+    // unmark it. Each set of buttons gets a group of its own.
+    auto* blockGroup = new QButtonGroup(box);
+    for (RadioButton* radio : RadioButtons) {
+        blockGroup->addButton(radio);
+    }
 
     StringGrid4 =
         Placed(new StringGrid(2, kRowsPerBlock, box), "StringGrid4", {106, kRowsTop, kGridWidth, 259});
@@ -67,6 +76,10 @@ void FaultMessageScreen::BuildSelection(QWidget* client)
         RangeButtons[i] = radio;
     }
     RangeButtons[0]->setChecked(true);
+    auto* rangeGroup = new QButtonGroup(GroupBoxErweitert);
+    for (RadioButton* radio : RangeButtons) {
+        rangeGroup->addButton(radio);
+    }
     GroupBoxErweitert->hide();
 }
 
