@@ -227,6 +227,26 @@ private slots:
         QCOMPARE(m_form->State().BlockRowOffset, 64);
     }
 
+    // The range buttons lie in a box inside this group box and must not join
+    // the block buttons' group: a click on the marked block would unmark it,
+    // and an arrow key would move on into the hidden ranges.
+    void theMarkedBlockStaysMarked()
+    {
+        Open(View::Faults);
+        Click(Block(3));
+        Click(Block(3));
+        DoubleClick(Block(3));
+        QVERIFY(Block(3)->isChecked());
+        m_form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+        Click(Block(15));
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Down);
+        QTest::keyClick(m_form->windowHandle(), Qt::Key_Right);
+        QVERIFY(Block(15)->isChecked());
+        QVERIFY(m_screen->RangeButtons[0]->isChecked());
+        QCOMPARE(m_screen->EditStMe->text(), QStringLiteral("DB59.DBX292.0"));
+    }
+
     void doubleClicksCopyTheAddress()
     {
         Open(View::Faults);

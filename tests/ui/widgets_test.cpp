@@ -1,6 +1,7 @@
 // The firing rules of the grid, radio button and double-click controls,
 // which the screens' event chains are built on.
 #include <QFile>
+#include <QGroupBox>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -148,6 +149,34 @@ private slots:
         Click(first); // a click on an unmarked button
         QCOMPARE(events.size(), 2);
         QCOMPARE(events.last(), QStringLiteral("first"));
+    }
+
+    void radioButtonsGroupByTheirDirectParentOnly()
+    {
+        // The fault screen's layout: block buttons in a box, range buttons in
+        // a box nested inside it.
+        QWidget window;
+        auto* outerA = new RadioButton(QStringLiteral("a"), &window);
+        auto* outerB = new RadioButton(QStringLiteral("b"), &window);
+        auto* nested = new QGroupBox(&window);
+        auto* innerA = new RadioButton(QStringLiteral("x"), nested);
+        auto* innerB = new RadioButton(QStringLiteral("y"), nested);
+        outerB->move(0, 20);
+        nested->setGeometry(0, 40, 100, 60);
+        innerB->move(0, 20);
+        outerA->setChecked(true);
+        innerA->setChecked(true);
+        window.resize(120, 120);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        Click(outerA); // the marked button stays marked
+        innerB->setChecked(true);
+        QVERIFY(outerA->isChecked());
+        QVERIFY(!innerA->isChecked());
+        Click(outerB);
+        QVERIFY(!outerA->isChecked());
+        QVERIFY(innerB->isChecked());
     }
 
     void editAndLabelReportOneDoubleClick()
