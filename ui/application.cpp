@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "ui/first_frame.h"
 #include "ui/main_window.h"
 #include "ui/widgets/panel_style.h"
 
@@ -24,6 +25,10 @@ int RunApplication(int argc, char** argv)
     TForm1 form(clipboard);
     if (const QScreen* screen = form.screen()) {
         form.move(screen->availableGeometry().center() - form.rect().center());
+    }
+    // For the start-up bench: print when the first frame is on the screen and quit.
+    if (qEnvironmentVariableIsSet("TAVRINO_EXIT_AFTER_FIRST_FRAME")) {
+        ExitAfterFirstFrame(form);
     }
     form.show();
     return QApplication::exec();
