@@ -6,8 +6,11 @@
 
 namespace tavrino {
 
-StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent) : QTableWidget(rowCount, colCount, parent)
+StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent) : QTableWidget(parent)
 {
+    // The rows and columns come last, after the headers are hidden and the
+    // pitches set: a table with visible headers measures every header
+    // section as its rows are made.
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(1);
@@ -24,6 +27,8 @@ StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent) : QTableWidg
     // The default pitches of the old grid: 64 + 1 wide, 24 + 1 high.
     setRowPitch(25);
     horizontalHeader()->setDefaultSectionSize(65);
+    setColumnCount(colCount);
+    setRowCount(rowCount);
     if (rowCount > 0 && colCount > 0) {
         moveCurrent(0, 0);
     }
