@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <utility>
 
 namespace tavrino {
 
@@ -64,12 +65,14 @@ void StringGrid::setCol(int col)
 
 QString StringGrid::Cells(int col, int row) const
 {
+    writeDeferredContents();
     const QTableWidgetItem* cell = item(row, col);
     return cell ? cell->text() : QString();
 }
 
 void StringGrid::setCell(int col, int row, const QString& text)
 {
+    writeDeferredContents();
     if (QTableWidgetItem* cell = item(row, col)) {
         cell->setText(text);
         return;
@@ -100,6 +103,26 @@ void StringGrid::setFixedCols(int count)
     if (col() < count && count < columnCount()) {
         moveCurrent(row(), count);
     }
+}
+
+void StringGrid::setDeferredContents(std::function<void()> write)
+{
+    m_deferredContents = std::move(write);
+}
+
+void StringGrid::writeDeferredContents() const
+{
+    if (m_deferredContents) {
+        // Taken out first: the writer's own setCell calls come back here.
+        const std::function<void()> write = std::exchange(m_deferredContents, nullptr);
+        write();
+    }
+}
+
+void StringGrid::showEvent(QShowEvent* event)
+{
+    writeDeferredContents();
+    QTableWidget::showEvent(event);
 }
 
 void StringGrid::moveCurrent(int row, int col)
