@@ -11,6 +11,7 @@
 #include "ui/screens/switch_on_screen.h"
 #include "ui/screens/workpiece_counter_screen.h"
 #include "ui/screens/workpiece_status_screen.h"
+#include "ui/svg_icon.h"
 #include "ui/widgets/form_builder.h"
 
 namespace tavrino {
@@ -38,7 +39,7 @@ TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/tavrino.svg")));
+    setWindowIcon(SvgIcon(QStringLiteral(":/pictures/tavrino.svg")));
     Client->setObjectName(QStringLiteral("Client"));
     Client->setMinimumSize(kClientWidth, kClientHeight - kStatusBarHeight);
     setCentralWidget(Client);
