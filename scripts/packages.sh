@@ -7,4 +7,4 @@ PACKAGE_PACKAGES=(dpkg-dev help2man lintian desktop-file-utils appstream man-db)
 # Cross-building for Windows and running the tests under wine (scripts/windows-check.sh).
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest python3 wine wine64)
 # The benchmarks (cmake --preset bench; bench/startup.py, bench/cli_identify.py).
-BENCH_PACKAGES=(libbenchmark-dev xvfb xauth valgrind python3)
+BENCH_PACKAGES=(libbenchmark-dev xvfb xauth xdotool valgrind python3)
