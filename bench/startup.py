@@ -105,8 +105,8 @@ def main():
         print(describe("bare window", runs["bare"]))
         median_tavrino = statistics.median(run[0] for run in runs["tavrino"])
         median_bare = statistics.median(run[0] for run in runs["bare"])
-        print(f"  ratio of the medians {median_tavrino / median_bare:.2f}x,"
-              f" median of the pair ratios {statistics.median(ratios):.2f}x (target <= 1.1x)")
+        print(f"  tavrino against the bare window: median of the pair ratios {statistics.median(ratios):.2f}x"
+              f" (target <= 1.1x); ratio of the medians {median_tavrino / median_bare:.2f}x")
         rss = (statistics.median(run[1] for run in runs["tavrino"]) -
                statistics.median(run[1] for run in runs["bare"])) / 1024
         print(f"  resident memory: tavrino {rss:+.1f} MiB against the bare window (target <= +6 MiB)")
