@@ -38,8 +38,9 @@ protected:
     {
         if (event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
-            // The backing store is flushed to the screen after the paint
-            // events of this pass: report once control is back in the loop.
+            // The backing store is flushed to the window system after the
+            // paint events of this pass: report once control is back in the
+            // loop.
             QTimer::singleShot(0, this, &FirstFrameProbe::Report);
         }
         return false;

@@ -1,6 +1,7 @@
-// The hidden tables of texts from which the screens copy their lists. They
-// are generated at start and never shown in normal use; each is written the
-// first time it is read, as most sessions open only some of the screens.
+// The hidden tables of texts from which the screens copy their lists. Their
+// contents are generated and they are never shown in normal use; each is
+// written the first time it is read, as most sessions open only some of the
+// screens.
 #pragma once
 
 #include <QGroupBox>
