@@ -1,11 +1,23 @@
 #!/usr/bin/env python3
-"""CPU time of the idle Tavrino window: first with the clipboard held by a
-program that answers, then with one that hangs (xclip stopped with SIGSTOP
-before the window starts, so that every read of the clipboard meets it).
+"""Idle CPU of the window: the CPU time that tavrino uses while nobody
+touches it, with its 600 ms timer running, as a share of one core (utime +
+stime of /proc/PID/stat). Three runs of --seconds each (default 60):
 
-Runs its own Xvfb. Needs xvfb and xclip (Debian packages of those names).
+  - on the main selection;
+  - on setup screen 1, whose three pictures blink with the timer;
+  - on the main selection while the program that holds the clipboard hangs
+    (xclip stopped with SIGSTOP before the window starts, so every read of
+    the clipboard meets it); afterwards the owner is resumed and must still
+    serve, which shows that the window left it in a sane state.
 
-Usage: bench/idle_cpu.py [--seconds N] [PROGRAM]    (default: build/tavrino, 60 s)
+In the first two runs xclip holds the clipboard and answers. Runs under
+Xvfb: without a DISPLAY the script starts itself again under xvfb-run. The
+screen is opened with a real click (xdotool) on its main-selection button,
+at the place the fixed layout gives it.
+
+Usage: bench/idle_cpu.py [--seconds 60] [--program build/release/tavrino]
+Build the program first:
+  cmake --preset bench && cmake --build --preset bench --target tavrino
 """
 
 import argparse
@@ -15,47 +27,59 @@ import subprocess
 import sys
 import tempfile
 import time
-from pathlib import Path
 
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCREEN = "-screen 0 1024x768x24"
 TICKS = os.sysconf("SC_CLK_TCK")
 
-
-def cpu_seconds(pid):
-    # utime and stime, fields 14 and 15 of /proc/PID/stat (the name may hold blanks).
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+# The centre of ButtonEinrichtBild1 in the client area: group box (8, 8),
+# its picture group (16, 24), the button (8, 56) of 73 x 25.
+SETUP_BUTTON = (8 + 16 + 8 + 36, 8 + 24 + 56 + 12)
 
 
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-        pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as pipe:
-        display = pipe.readline().strip()
-    if not display:
-        server.kill()
-        sys.exit("idle_cpu: Xvfb did not start")
-    return server, ":" + display
+def cpu_ticks(pid):
+    with open(f"/proc/{pid}/stat", encoding="ascii") as file:
+        fields = file.read().rsplit(")", 1)[1].split()
+    return int(fields[11]) + int(fields[12])  # utime, stime
 
 
-def measure(program, env, seconds, before_end=None):
-    window = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def window_of(pid):
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid)],
+                           capture_output=True, text=True, check=True, timeout=30)
+    return found.stdout.split()[0]
+
+
+def click_in_client(window, point):
+    geometry = dict(line.split("=") for line in subprocess.run(
+        ["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
+        check=True).stdout.split())
+    # The menu bar's height: the client area ends 485 pixels above the window's bottom.
+    top = int(geometry["Y"]) + int(geometry["HEIGHT"]) - 485
+    subprocess.run(["xdotool", "mousemove", str(int(geometry["X"]) + point[0]), str(top + point[1]),
+                    "click", "1", "mousemove", "0", "0"], check=True)
+
+
+def idle_share(program, environment, seconds, click=None, before_end=None):
+    """Percent of one core over `seconds` of idling, after the window is up
+    (and the screen opened)."""
+    process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment)
     try:
+        window = window_of(process.pid)
         time.sleep(2)  # start-up is not idle time
-        if window.poll() is not None:
-            sys.exit(f"idle_cpu: {program} ended with status {window.returncode}")
-        before = cpu_seconds(window.pid)
+        if click:
+            click_in_client(window, click)
+            time.sleep(2)
+        start = cpu_ticks(process.pid)
         time.sleep(seconds)
-        used = cpu_seconds(window.pid) - before
-        alive = window.poll() is None
+        used = cpu_ticks(process.pid) - start
+        if process.poll() is not None:
+            sys.exit(f"idle_cpu: {program} ended with status {process.returncode}")
         if before_end is not None:
             before_end()
+        return 100.0 * used / TICKS / seconds
     finally:
-        window.terminate()
-        window.wait()
-    return used, alive
+        process.terminate()
+        process.wait()
 
 
 def requests_served(log):
@@ -65,32 +89,32 @@ def requests_served(log):
     return max(numbers, default=1) - 1
 
 
-def report(label, used, seconds, alive):
-    print(f"{label:34s} {used * 1000:8.0f} ms CPU in {seconds} s ({100 * used / seconds:.2f} % of one core)"
-          + ("" if alive else "  [the window ended]"))
-
-
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("program", nargs="?",
-                        default=str(Path(__file__).resolve().parent.parent / "build" / "tavrino"))
-    parser.add_argument("--seconds", type=int, default=60)
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--program", default=os.path.join(HERE, "..", "build", "release", "tavrino"))
+    parser.add_argument("--seconds", type=float, default=60)
     args = parser.parse_args()
+    if not os.environ.get("DISPLAY"):
+        os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", SCREEN, sys.executable, *sys.argv])
+    program = os.path.abspath(args.program)
+    if not os.access(program, os.X_OK):
+        sys.exit(f"{program} not found; build it first (see --help)")
 
-    server, display = start_xvfb()
-    env = {**os.environ, "DISPLAY": display, "QT_QPA_PLATFORM": "xcb"}
     owner = None
-    try:
-        with tempfile.NamedTemporaryFile("w", suffix=".txt") as text, tempfile.TemporaryFile("w+") as log:
-            text.write("DB59.DBX146.5")
-            text.flush()
+    with tempfile.TemporaryDirectory() as directory, tempfile.TemporaryFile("w+") as log:
+        environment = dict(os.environ, XDG_RUNTIME_DIR=directory, QT_QPA_PLATFORM="xcb")
+        text = os.path.join(directory, "clipboard.txt")
+        with open(text, "w", encoding="ascii") as file:
+            file.write("DB59.DBX146.5")
+        try:
             # -quiet keeps xclip in the foreground and logs every request it gets.
-            owner = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", "-quiet", text.name], env=env,
+            owner = subprocess.Popen(["xclip", "-selection", "clipboard", "-i", "-quiet", text], env=environment,
                                      stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
             time.sleep(0.5)
-
-            used, alive = measure(args.program, env, args.seconds)
-            report("idle, clipboard owner answers:", used, args.seconds, alive)
+            print(f"Idle CPU of tavrino under Xvfb, {args.seconds:.0f} s each, as a share of one core "
+                  f"(resolution {100.0 / TICKS / args.seconds:.3f} %; target <= 0.1 %):")
+            for label, click in [("main selection", None), ("setup screen 1, blinking pictures", SETUP_BUTTON)]:
+                print(f"  {label:<44} {idle_share(program, environment, args.seconds, click):6.3f} %")
 
             owner.send_signal(signal.SIGSTOP)
             served_before = requests_served(log)
@@ -103,18 +127,15 @@ def main():
                 resumed["requests"] = requests_served(log) - served_before
                 resumed["alive"] = owner.poll() is None
 
-            used, alive = measure(args.program, env, args.seconds, resume_owner)
-            report("idle, clipboard owner hangs:", used, args.seconds, alive)
-            print(f"requests to that owner:            {resumed['requests']} "
-                  f"(in {args.seconds} s hung and 1.5 s after SIGCONT); it then "
+            share = idle_share(program, environment, args.seconds, before_end=resume_owner)
+            print(f"  {'main selection, clipboard owner hangs':<44} {share:6.3f} %")
+            print(f"  requests to that owner: {resumed['requests']} (hung, and 1.5 s after SIGCONT); it then "
                   + ("went on serving" if resumed["alive"] else "ended"))
-    finally:
-        if owner is not None and owner.poll() is None:
-            owner.send_signal(signal.SIGCONT)
-            owner.terminate()
-            owner.wait()
-        server.terminate()
-        server.wait()
+        finally:
+            if owner is not None and owner.poll() is None:
+                owner.send_signal(signal.SIGCONT)
+                owner.terminate()
+                owner.wait()
 
 
 if __name__ == "__main__":

@@ -8,3 +8,5 @@ PACKAGE_PACKAGES=(dpkg-dev help2man lintian desktop-file-utils appstream man-db)
 WINDOWS_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix googletest python3 wine wine64)
 # The fuzz targets: clang with libFuzzer and its sanitizer runtimes (scripts/fuzz.sh, .ci/run).
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The benchmarks (cmake --preset bench; bench/startup.py, bench/cli_identify.py).
+BENCH_PACKAGES=(libbenchmark-dev xvfb xauth xdotool xclip valgrind python3)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "ui/first_frame.h"
 #include "ui/info_dialog.h"
 #include "ui/main_window.h"
 #include "ui/widgets/panel_style.h"
@@ -26,6 +27,10 @@ int RunApplication(int argc, char** argv)
     form.Form2 = new TForm2(&form); // hidden until "Info"; the window owns it
     if (const QScreen* screen = form.screen()) {
         form.move(screen->availableGeometry().center() - form.rect().center());
+    }
+    // For the start-up bench: print when the first frame is on the screen and quit.
+    if (qEnvironmentVariableIsSet("TAVRINO_EXIT_AFTER_FIRST_FRAME")) {
+        ExitAfterFirstFrame(form);
     }
     form.show();
     return QApplication::exec();

@@ -24,24 +24,33 @@ HiddenTables::HiddenTables(QWidget* client)
 
 void HiddenTables::Generate()
 {
-    for (int c = 0; c < StringGridDataER->columnCount(); ++c) {
-        for (int r = 0; r < StringGridDataER->rowCount(); ++r) {
-            StringGridDataER->setCell(c, r, QString::number(16 * c + r + 1));
+    StringGrid* dataER = StringGridDataER;
+    dataER->setDeferredContents([dataER] {
+        for (int c = 0; c < dataER->columnCount(); ++c) {
+            for (int r = 0; r < dataER->rowCount(); ++r) {
+                dataER->setCell(c, r, QString::number(16 * c + r + 1));
+            }
         }
-    }
-    for (int r = 0; r < StringGridDataStMe->rowCount(); ++r) {
-        StringGridDataStMe->setCell(0, r, QString::number(r + 1));
-        StringGridDataStMe->setCell(1, r, QStringLiteral(" Störungstext Nr. ") + QString::number(r + 1));
-    }
-    for (int r = 0; r < StringGridDataStMe->rowCount(); ++r) {
-        StringGridDataStMe->setCell(2, r, QString::number(r + 1));
-        StringGridDataStMe->setCell(3, r, QStringLiteral(" Meldungstext Nr. ") + QString::number(r + 1));
-    }
-    for (int r = 0; r < StringGridDataEB->rowCount(); ++r) {
-        StringGridDataEB->setCell(1, r, QString::number(r + 1));
-        StringGridDataEB->setCell(0, r, QStringLiteral("     Endlage - "));
-        StringGridDataEB->setCell(2, r, QStringLiteral("     Endlage + "));
-    }
+    });
+    StringGrid* dataStMe = StringGridDataStMe;
+    dataStMe->setDeferredContents([dataStMe] {
+        for (int r = 0; r < dataStMe->rowCount(); ++r) {
+            dataStMe->setCell(0, r, QString::number(r + 1));
+            dataStMe->setCell(1, r, QStringLiteral(" Störungstext Nr. ") + QString::number(r + 1));
+        }
+        for (int r = 0; r < dataStMe->rowCount(); ++r) {
+            dataStMe->setCell(2, r, QString::number(r + 1));
+            dataStMe->setCell(3, r, QStringLiteral(" Meldungstext Nr. ") + QString::number(r + 1));
+        }
+    });
+    StringGrid* dataEB = StringGridDataEB;
+    dataEB->setDeferredContents([dataEB] {
+        for (int r = 0; r < dataEB->rowCount(); ++r) {
+            dataEB->setCell(1, r, QString::number(r + 1));
+            dataEB->setCell(0, r, QStringLiteral("     Endlage - "));
+            dataEB->setCell(2, r, QStringLiteral("     Endlage + "));
+        }
+    });
 }
 
 } // namespace tavrino

@@ -1,5 +1,7 @@
-// The hidden tables of texts from which the screens copy their lists. They
-// are generated at start and never shown in normal use.
+// The hidden tables of texts from which the screens copy their lists. Their
+// contents are generated and they are never shown in normal use; each is
+// written the first time it is read, as most sessions open only some of the
+// screens.
 #pragma once
 
 #include <QGroupBox>
@@ -10,7 +12,8 @@ namespace tavrino {
 
 struct HiddenTables {
     explicit HiddenTables(QWidget* client);
-    // Writes the generated contents into the first three tables.
+    // Gives the first three tables their generated contents (written when
+    // first read or shown).
     void Generate();
 
     QGroupBox* GroupBoxDatenER;

@@ -15,6 +15,7 @@
 #include "ui/screens/switch_on_screen.h"
 #include "ui/screens/workpiece_counter_screen.h"
 #include "ui/screens/workpiece_status_screen.h"
+#include "ui/svg_icon.h"
 #include "ui/widgets/form_builder.h"
 
 namespace tavrino {
@@ -25,17 +26,24 @@ constexpr int kClientWidth = 539;
 constexpr int kClientHeight = 485;
 constexpr int kStatusBarHeight = 19;
 
+// The client area, made after the window's font is set: every child then
+// takes the font as it is made instead of being told of a change later.
+QWidget* MakeClient(QMainWindow& window)
+{
+    window.setFont(FormFont());
+    return new QWidget(&window);
+}
+
 } // namespace
 
 TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
-    : QMainWindow(parent), Client(new QWidget(this)), StatusBar1(new StatusBar(this)), Selection(Client),
+    : QMainWindow(parent), Client(MakeClient(*this)), StatusBar1(new StatusBar(this)), Selection(Client),
       Tables(Client), m_clipboard(clipboard)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(FormFont());
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/tavrino.svg")));
+    setWindowIcon(SvgIcon(QStringLiteral(":/pictures/tavrino.svg")));
     Client->setObjectName(QStringLiteral("Client"));
     Client->setMinimumSize(kClientWidth, kClientHeight - kStatusBarHeight);
     setCentralWidget(Client);

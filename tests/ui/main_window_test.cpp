@@ -126,6 +126,17 @@ private slots:
         QCOMPARE(t.StringGridTexte->Cells(0, 0), QString());
     }
 
+    // Drawn from the SVG at the size asked for, transparent around it.
+    void windowIconIsThePictureOnTransparency()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        const QImage icon = form.windowIcon().pixmap(32, 32).toImage();
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(icon.pixelColor(6, 16), QColor(0xF8, 0xE8, 0x00)); // the yellow bar, at half size
+    }
+
     void hideAllGroupsEmptiesOnlyTheTwoReadOnlyOutputs()
     {
         FakeClipboard clipboard;

@@ -119,6 +119,43 @@ private slots:
         QCOMPARE(w.events, QStringList{QStringLiteral("DblClick 0,1")});
     }
 
+    void deferredContentsAreWrittenOnceWhenFirstNeeded_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("read") << QStringLiteral("read");
+        QTest::newRow("write") << QStringLiteral("write");
+        QTest::newRow("show") << QStringLiteral("show");
+    }
+
+    void deferredContentsAreWrittenOnceWhenFirstNeeded()
+    {
+        QFETCH(QString, trigger);
+        QWidget box; // hidden, like the tables' group box
+        auto* grid = new StringGrid(2, 2, &box);
+        int writes = 0;
+        grid->setDeferredContents([grid, &writes] {
+            ++writes;
+            grid->setCell(0, 0, QStringLiteral("a"));
+            grid->setCell(1, 1, QStringLiteral("d"));
+        });
+        QCOMPARE(writes, 0);
+
+        if (trigger == QLatin1String("read")) {
+            QCOMPARE(grid->Cells(1, 1), QStringLiteral("d"));
+        } else if (trigger == QLatin1String("write")) {
+            // A cell written before anything was read keeps its new text.
+            grid->setCell(0, 0, QStringLiteral("new"));
+        } else {
+            box.show();
+            QCOMPARE(grid->item(1, 1) ? grid->item(1, 1)->text() : QString(), QStringLiteral("d"));
+        }
+        QCOMPARE(writes, 1);
+        QCOMPARE(grid->Cells(0, 0),
+                 trigger == QLatin1String("write") ? QStringLiteral("new") : QStringLiteral("a"));
+        box.show();
+        QCOMPARE(writes, 1);
+    }
+
     void radioClickFiresWhenMarkedAfterSiblingsCleared()
     {
         QWidget window;

@@ -4,7 +4,7 @@
 
 namespace tavrino {
 
-Picture::Picture(const QString& resource, QWidget* parent) : QWidget(parent), m_renderer(resource)
+Picture::Picture(const QString& resource, QWidget* parent) : QWidget(parent), m_resource(resource)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -17,6 +17,10 @@ void Picture::setStretched(bool stretched)
 
 void Picture::paintEvent(QPaintEvent* /*event*/)
 {
+    if (!m_loaded) {
+        m_renderer.load(m_resource);
+        m_loaded = true;
+    }
     QPainter painter(this);
     m_renderer.render(&painter,
                       m_stretched ? QRectF(rect()) : QRectF(QPointF(0, 0), m_renderer.defaultSize()));

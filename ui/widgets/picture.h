@@ -21,7 +21,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Read on the first paint: most pictures belong to screens not yet shown.
+    QString m_resource;
     QSvgRenderer m_renderer;
+    bool m_loaded = false;
     bool m_stretched = true;
 };
 

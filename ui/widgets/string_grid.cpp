@@ -3,11 +3,15 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <utility>
 
 namespace tavrino {
 
-StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent) : QTableWidget(rowCount, colCount, parent)
+StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent) : QTableWidget(parent)
 {
+    // The rows and columns come last, after the headers are hidden and the
+    // pitches set: a table with visible headers measures every header
+    // section as its rows are made.
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(1);
@@ -24,6 +28,8 @@ StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent) : QTableWidg
     // The default pitches of the old grid: 64 + 1 wide, 24 + 1 high.
     setRowPitch(25);
     horizontalHeader()->setDefaultSectionSize(65);
+    setColumnCount(colCount);
+    setRowCount(rowCount);
     if (rowCount > 0 && colCount > 0) {
         moveCurrent(0, 0);
     }
@@ -59,12 +65,14 @@ void StringGrid::setCol(int col)
 
 QString StringGrid::Cells(int col, int row) const
 {
+    writeDeferredContents();
     const QTableWidgetItem* cell = item(row, col);
     return cell ? cell->text() : QString();
 }
 
 void StringGrid::setCell(int col, int row, const QString& text)
 {
+    writeDeferredContents();
     if (QTableWidgetItem* cell = item(row, col)) {
         cell->setText(text);
         return;
@@ -95,6 +103,26 @@ void StringGrid::setFixedCols(int count)
     if (col() < count && count < columnCount()) {
         moveCurrent(row(), count);
     }
+}
+
+void StringGrid::setDeferredContents(std::function<void()> write)
+{
+    m_deferredContents = std::move(write);
+}
+
+void StringGrid::writeDeferredContents() const
+{
+    if (m_deferredContents) {
+        // Taken out first: the writer's own setCell calls come back here.
+        const std::function<void()> write = std::exchange(m_deferredContents, nullptr);
+        write();
+    }
+}
+
+void StringGrid::showEvent(QShowEvent* event)
+{
+    writeDeferredContents();
+    QTableWidget::showEvent(event);
 }
 
 void StringGrid::moveCurrent(int row, int col)

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <QTableWidget>
+#include <functional>
 
 namespace tavrino {
 
@@ -37,6 +38,12 @@ public:
     // the current cell never enters them. Set before the cells are written.
     void setFixedCols(int count);
 
+    // Contents written when they are first needed: before the first cell is
+    // read or written through Cells/setCell, or the grid is first shown. For
+    // tables that are seldom read, so that the window does not write them
+    // at start.
+    void setDeferredContents(std::function<void()> write);
+
 signals:
     void Click();
     void DblClick();
@@ -48,12 +55,16 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyboardSearch(const QString& search) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void moveCurrent(int row, int col);
+    void writeDeferredContents() const;
 
     int m_fixedCols = 0;
     bool m_pressedOnCell = false;
+    // Mutable: a read through Cells() writes the contents first.
+    mutable std::function<void()> m_deferredContents;
 };
 
 } // namespace tavrino
