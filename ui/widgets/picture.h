@@ -1,10 +1,12 @@
 // A picture of the panel, drawn from an SVG resource at the widget's size,
 // so it stays crisp when stretched or shown on a high-resolution screen.
 // A picture that is not stretched is drawn at the SVG's own size from the
-// top left corner; a widget smaller than that cuts it off.
+// top left corner; a widget smaller than that cuts it off. The SVG is
+// rendered once per size into a pixmap: the blinking pictures and those
+// under them are painted again every 600 ms.
 #pragma once
 
-#include <QSvgRenderer>
+#include <QPixmap>
 #include <QWidget>
 
 namespace tavrino {
@@ -21,10 +23,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Read on the first paint: most pictures belong to screens not yet shown.
+    // Rendered on the first paint: most pictures belong to screens not yet
+    // shown.
     QString m_resource;
-    QSvgRenderer m_renderer;
-    bool m_loaded = false;
+    QPixmap m_rendered;
     bool m_stretched = true;
 };
 
