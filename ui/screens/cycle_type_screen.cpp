@@ -5,16 +5,10 @@
 namespace tavrino {
 namespace {
 
-constexpr int kGridRowPitch = 16; // rows of 15 pixels and a grid line
 constexpr int kGridsTop = 24;
 constexpr int kCycleTypeGridLeft = 40;
 constexpr int kAusEinGridLeft = 248;
 constexpr int kBottomLineTop = 298;
-
-QString Text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
 
 } // namespace
 

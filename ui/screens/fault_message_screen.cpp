@@ -6,7 +6,6 @@
 namespace tavrino {
 namespace {
 
-constexpr int kGridRowPitch = 16; // rows of 15 pixels and a grid line
 constexpr int kRowsTop = 24;
 // The number column is 35 wide and the text column 350, each with its grid
 // line. The grid is as wide as both and its frame, so that the numbers never
@@ -152,10 +151,10 @@ void FaultMessageScreen::StringGrid4Click()
 {
     const int index = m_state.BlockRowOffset + StringGrid4->row();
     if (m_state.FaultViewActive) {
-        EditStMe->setText(QString::fromStdString(FaultAddress(index, m_state.FaultBase)));
+        EditStMe->setText(Text(FaultAddress(index, m_state.FaultBase)));
     }
     if (m_state.MessageViewActive) {
-        EditStMe->setText(QString::fromStdString(MessageAddress(index, m_state.MessageBase)));
+        EditStMe->setText(Text(MessageAddress(index, m_state.MessageBase)));
     }
 }
 

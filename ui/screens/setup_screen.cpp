@@ -5,13 +5,7 @@
 namespace tavrino {
 namespace {
 
-constexpr int kGridRowPitch = 16; // rows of 15 pixels and a grid line
 constexpr int kRowsTop = 40;
-
-QString Text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
 
 } // namespace
 

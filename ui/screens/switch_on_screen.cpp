@@ -7,7 +7,6 @@
 namespace tavrino {
 namespace {
 
-constexpr int kGridRowPitch = 16; // rows of 15 pixels and a grid line
 constexpr int kRowsTop = 40;
 
 } // namespace
@@ -145,8 +144,8 @@ void SwitchOnScreen::StringGrid6Click()
     StringGrid5->setRow(row);
     StringGrid7->setRow(row);
     const int index = m_state.SwitchOnGroupOffset + row;
-    EditEBli->setText(QString::fromStdString(SwitchOnMinusAddress(index, m_state.SwitchOnBase)));
-    EditEBre->setText(QString::fromStdString(SwitchOnPlusAddress(index, m_state.SwitchOnBase)));
+    EditEBli->setText(Text(SwitchOnMinusAddress(index, m_state.SwitchOnBase)));
+    EditEBre->setText(Text(SwitchOnPlusAddress(index, m_state.SwitchOnBase)));
     EditERzeileEinschalt->setText(QString::number(SwitchOnSetupLine(m_state.SetupLineBase, row)));
 }
 

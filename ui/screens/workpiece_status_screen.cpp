@@ -8,7 +8,6 @@
 namespace tavrino {
 namespace {
 
-constexpr int kGridRowPitch = 16; // rows of 15 pixels and a grid line
 constexpr int kFieldColPitch = 51;
 constexpr int kGridsTop = 24;
 constexpr int kNamesGridLeft = 28;
@@ -17,11 +16,6 @@ constexpr int kBottomLineTop = 424;
 
 // The field texts; the leading blanks centre them roughly in their cells.
 constexpr std::array<const char*, 4> kFieldTexts{"   nio", "   io", "  n. vorh", "    vorh."};
-
-QString Text(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
 
 } // namespace
 

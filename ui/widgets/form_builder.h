@@ -7,8 +7,18 @@
 #include <QLabel>
 #include <QRect>
 #include <QString>
+#include <string>
 
 namespace tavrino {
+
+// The screens' grids: rows of 15 pixels and a grid line.
+inline constexpr int kGridRowPitch = 16;
+
+// A text of the address model (UTF-8) as the window shows it.
+inline QString Text(const std::string& utf8)
+{
+    return QString::fromStdString(utf8);
+}
 
 // The window's font: "MS Sans Serif" of 11 pixels, substituted where it is
 // missing by a scalable face of similar width.
