@@ -117,8 +117,8 @@ item is covered; 1 when an address or a row was not understood, when some
 panel item is not covered, when texts could not read its file or found no
 such key, or when identify, map, annotate or texts could not write the
 output; 2 for a usage error or a tag table that cannot be used (not
-readable, empty, no address column), and when coverage could not write the
-output.
+readable, empty, no address column, an unclosed quote in the header row),
+and when coverage could not write the output.
 )";
 
 bool WantsHelp(std::span<const std::string_view> arguments)

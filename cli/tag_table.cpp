@@ -302,6 +302,11 @@ TagRows::TagRows(const TagTable& table, const std::string& column)
 {
     std::vector<std::string> cells;
     reader_.Next(header_, cells);
+    // The open quote would swallow every row after it into the header, and
+    // the table would pass as one without rows.
+    if (header_.unterminatedQuote) {
+        throw TableError("a quoted cell of the header row is not closed before the end of the input");
+    }
     column_ = FindAddressColumn(cells, table.FromUtf8(column));
 }
 

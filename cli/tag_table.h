@@ -144,7 +144,8 @@ struct TagRow {
 // or memory area, and a row with an empty address cell, is no problem.
 class TagRows {
 public:
-    // Reads the header and finds the address column; throws TableError.
+    // Reads the header and finds the address column; throws TableError,
+    // also when a quoted cell of the header is not closed.
     TagRows(const TagTable& table, const std::string& column);
 
     const CsvRecord& Header() const

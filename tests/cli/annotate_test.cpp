@@ -125,6 +125,10 @@ TEST(Annotate, TablesItCannotUseExitWithStatus2)
     for (const Case& c : std::vector<Case>{
              {{"annotate", "-"}, "Name,Comment\nx,y\n", "no address column in the header"},
              {{"annotate", "-"}, "", "is empty"},
+             // Every row would vanish into the open header cell.
+             {{"annotate", "-"},
+              "Address,\"Comment\n88.5,x\n",
+              "quoted cell of the header row is not closed"},
              {{"annotate", "--column", "Symbol", "-"}, "Name,Address\n", "no column named 'Symbol'"},
              {{"annotate", "/nonexistent/tags.csv"}, "", "cannot open '/nonexistent/tags.csv'"},
              {{"annotate"}, "", "annotate needs a FILE"},
