@@ -227,6 +227,7 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
     }
 
     std::vector<Tag> tags;
+    bool unreadableRow = false;
     try {
         const TagTable table = TagTable::Load(operands.front(), in, options);
         TagRows rows(table, options.column);
@@ -234,6 +235,7 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
         while (rows.Next(row)) {
             if (!row.problem.empty()) {
                 ReportRow(err, table, row);
+                unreadableRow = true;
             } else if (row.NamesDb59()) {
                 tags.push_back({row.record.line, *row.id.address});
             }
@@ -252,7 +254,9 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
         return kExitUsage;
     }
     err << kProgram << ": " << CoverageSummary(report) << ".\n";
-    return report.covered == report.items ? kExitOk : kExitRejected;
+    // A row that could not be read may be the tag of an item reported as
+    // uncovered, or hide one that is: the table was not fully checked.
+    return report.covered == report.items && !unreadableRow ? kExitOk : kExitRejected;
 }
 
 } // namespace tavrino::cli

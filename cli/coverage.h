@@ -48,7 +48,8 @@ CoverageReport CheckCoverage(std::span<const MapRow> items, std::span<const Tag>
 std::string CoverageSummary(const CoverageReport& report);
 
 // `arguments` follow the word "coverage". Returns 0 when every panel item is
-// covered, 1 when some are not, 2 for a usage error or an unusable table.
+// covered and every row was read, 1 when some item is not covered or some row
+// could not be read, 2 for a usage error or an unusable table.
 int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err);
 

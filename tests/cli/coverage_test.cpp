@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/address_map.h"
 #include "run_command_line.h"
 
 namespace tavrino::cli {
@@ -60,6 +61,18 @@ TEST(Coverage, ListsFindingsAsCsvWithASummaryOnStandardError)
               "tavrino-cli: (standard input):5: DB59.DBX1.9: bit number must be 0 to 7\n"
               "tavrino-cli: 1472 panel items, 0 covered, 1472 not covered; 1 tag covers only part "
               "of an item, 1 tag in DB59 addresses nothing the panel uses.\n");
+}
+
+TEST(Coverage, AnUnreadableRowIsNoFullCoverage)
+{
+    std::string table = "Address\n";
+    for (const MapRow& row : BuildAddressMap()) {
+        table += AddressText(row.address) + "\n";
+    }
+    EXPECT_EQ(RunWith({"coverage", "-"}, table).status, kExitOk);
+    const CommandResult withBadRow = RunWith({"coverage", "-"}, table + "DB59.DBX1.9\n");
+    EXPECT_EQ(withBadRow.status, kExitRejected);
+    EXPECT_NE(withBadRow.err.find("DB59.DBX1.9: bit number must be 0 to 7"), std::string::npos);
 }
 
 TEST(Coverage, UsageErrorsExitWith2)
