@@ -5,6 +5,11 @@
 // of each other, of which only the first is shown, as Tavrino shows one
 // screen. It prints the first-frame line and quits, as Tavrino does with
 // TAVRINO_EXIT_AFTER_FIRST_FRAME.
+//
+// With --blink it stays open instead and, every 600 ms, hides and shows
+// three small widgets on the shown group box in two phases (two in one,
+// one in the other), as Tavrino's setup screen blinks its pictures: the
+// idle-CPU bench's yardstick for a window that repaints on a timer.
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -12,15 +17,18 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTimer>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 #include "ui/first_frame.h"
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const long wanted = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 400;
+    const bool blink = argc > 1 && std::strcmp(argv[argc - 1], "--blink") == 0;
+    const long wanted = argc > (blink ? 2 : 1) ? std::strtol(argv[1], nullptr, 10) : 400;
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("bare window"));
@@ -55,7 +63,27 @@ int main(int argc, char** argv)
     if (const QScreen* screen = window.screen()) {
         window.move(screen->availableGeometry().center() - window.rect().center());
     }
-    tavrino::ExitAfterFirstFrame(window);
+    std::array<QWidget*, 3> pictures{};
+    bool phase = true;
+    if (blink) {
+        for (std::size_t p = 0; p < pictures.size(); ++p) {
+            pictures[p] = new QWidget(groups[0]);
+            pictures[p]->setPalette(QPalette(Qt::darkGreen));
+            pictures[p]->setAutoFillBackground(true);
+            pictures[p]->setGeometry(360, 40 + 60 * static_cast<int>(p), 48, 48);
+        }
+        auto* timer = new QTimer(&window);
+        timer->setInterval(600);
+        QObject::connect(timer, &QTimer::timeout, &window, [&pictures, &phase] {
+            phase = !phase;
+            pictures[0]->setVisible(phase);
+            pictures[1]->setVisible(!phase);
+            pictures[2]->setVisible(phase);
+        });
+        timer->start();
+    } else {
+        tavrino::ExitAfterFirstFrame(window);
+    }
     window.show();
     return QApplication::exec();
 }

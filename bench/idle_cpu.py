@@ -1,23 +1,28 @@
 #!/usr/bin/env python3
 """Idle CPU of the window: the CPU time that tavrino uses while nobody
-touches it, with its 600 ms timer running, as a share of one core (utime +
-stime of /proc/PID/stat). Three runs of --seconds each (default 60):
+touches it, with its 600 ms timer running, as a share of one core (the
+scheduler's CPU time of all its threads). Four runs of --seconds each
+(default 60):
 
   - on the main selection;
   - on setup screen 1, whose three pictures blink with the timer;
+  - the yardstick for that one: the bench's bare Qt window with --blink,
+    which hides and shows three widgets on its group box every 600 ms;
   - on the main selection while the program that holds the clipboard hangs
     (xclip stopped with SIGSTOP before the window starts, so every read of
     the clipboard meets it); afterwards the owner is resumed and must still
     serve, which shows that the window left it in a sane state.
 
-In the first two runs xclip holds the clipboard and answers. Runs under
-Xvfb: without a DISPLAY the script starts itself again under xvfb-run. The
-screen is opened with a real click (xdotool) on its main-selection button,
-at the place the fixed layout gives it.
+In the other runs xclip holds the clipboard and answers. Runs under Xvfb:
+without a DISPLAY the script starts itself again under xvfb-run. The screen
+is opened with a real click (xdotool) on its main-selection button, at the
+place the fixed layout gives it; in every run the pointer then rests
+outside the window, as it would while the user works in another program.
 
 Usage: bench/idle_cpu.py [--seconds 60] [--program build/release/tavrino]
-Build the program first:
-  cmake --preset bench && cmake --build --preset bench --target tavrino
+                         [--bare build/release/bare_window]
+Build the programs first:
+  cmake --preset bench && cmake --build --preset bench --target tavrino bare_window
 """
 
 import argparse
@@ -30,17 +35,26 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN = "-screen 0 1024x768x24"
-TICKS = os.sysconf("SC_CLK_TCK")
 
 # The centre of ButtonEinrichtBild1 in the client area: group box (8, 8),
 # its picture group (16, 24), the button (8, 56) of 73 x 25.
 SETUP_BUTTON = (8 + 16 + 8 + 36, 8 + 24 + 56 + 12)
 
 
-def cpu_ticks(pid):
-    with open(f"/proc/{pid}/stat", encoding="ascii") as file:
-        fields = file.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime, stime
+def cpu_seconds(pid):
+    """CPU time of all threads of the process. The scheduler's own figure
+    (/proc/PID/task/TID/schedstat, in nanoseconds) is exact; utime and
+    stime of /proc/PID/stat count whole clock ticks of 10 ms, too coarse for
+    a few milliseconds a minute. Threads that ended before are not counted,
+    which for an idle window are none."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat", encoding="ascii") as file:
+                total += int(file.read().split()[0])
+        except FileNotFoundError:
+            pass
+    return total / 1e9
 
 
 def window_of(pid):
@@ -50,6 +64,11 @@ def window_of(pid):
 
 
 def click_in_client(window, point):
+    """Clicks at `point` of the client area, or only parks the pointer
+    outside the window when `point` is None."""
+    if point is None:
+        subprocess.run(["xdotool", "mousemove", "0", "0"], check=True)
+        return
     geometry = dict(line.split("=") for line in subprocess.run(
         ["xdotool", "getwindowgeometry", "--shell", window], capture_output=True, text=True,
         check=True).stdout.split())
@@ -59,24 +78,24 @@ def click_in_client(window, point):
                     "click", "1", "mousemove", "0", "0"], check=True)
 
 
-def idle_share(program, environment, seconds, click=None, before_end=None):
+def idle_share(command, environment, seconds, click=None, before_end=None):
     """Percent of one core over `seconds` of idling, after the window is up
     (and the screen opened)."""
-    process = subprocess.Popen([program], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment)
+    program = command[0]
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment)
     try:
         window = window_of(process.pid)
         time.sleep(2)  # start-up is not idle time
-        if click:
-            click_in_client(window, click)
-            time.sleep(2)
-        start = cpu_ticks(process.pid)
+        click_in_client(window, click)
+        time.sleep(2)
+        start = cpu_seconds(process.pid)
         time.sleep(seconds)
-        used = cpu_ticks(process.pid) - start
+        used = cpu_seconds(process.pid) - start
         if process.poll() is not None:
             sys.exit(f"idle_cpu: {program} ended with status {process.returncode}")
         if before_end is not None:
             before_end()
-        return 100.0 * used / TICKS / seconds
+        return 100.0 * used / seconds
     finally:
         process.terminate()
         process.wait()
@@ -92,13 +111,16 @@ def requests_served(log):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", default=os.path.join(HERE, "..", "build", "release", "tavrino"))
+    parser.add_argument("--bare", default=os.path.join(HERE, "..", "build", "release", "bare_window"))
     parser.add_argument("--seconds", type=float, default=60)
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", SCREEN, sys.executable, *sys.argv])
     program = os.path.abspath(args.program)
-    if not os.access(program, os.X_OK):
-        sys.exit(f"{program} not found; build it first (see --help)")
+    bare = os.path.abspath(args.bare)
+    for path in (program, bare):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"{path} not found; build it first (see --help)")
 
     owner = None
     with tempfile.TemporaryDirectory() as directory, tempfile.TemporaryFile("w+") as log:
@@ -112,9 +134,11 @@ def main():
                                      stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
             time.sleep(0.5)
             print(f"Idle CPU of tavrino under Xvfb, {args.seconds:.0f} s each, as a share of one core "
-                  f"(resolution {100.0 / TICKS / args.seconds:.3f} %; target <= 0.1 %):")
-            for label, click in [("main selection", None), ("setup screen 1, blinking pictures", SETUP_BUTTON)]:
-                print(f"  {label:<44} {idle_share(program, environment, args.seconds, click):6.3f} %")
+                  "(target <= 0.1 %):")
+            for label, command, click in [("main selection", [program], None),
+                                          ("setup screen 1, blinking pictures", [program], SETUP_BUTTON),
+                                          ("bare Qt window, three widgets blinking", [bare, "--blink"], None)]:
+                print(f"  {label:<44} {idle_share(command, environment, args.seconds, click):6.3f} %")
 
             owner.send_signal(signal.SIGSTOP)
             served_before = requests_served(log)
@@ -127,7 +151,7 @@ def main():
                 resumed["requests"] = requests_served(log) - served_before
                 resumed["alive"] = owner.poll() is None
 
-            share = idle_share(program, environment, args.seconds, before_end=resume_owner)
+            share = idle_share([program], environment, args.seconds, before_end=resume_owner)
             print(f"  {'main selection, clipboard owner hangs':<44} {share:6.3f} %")
             print(f"  requests to that owner: {resumed['requests']} (hung, and 1.5 s after SIGCONT); it then "
                   + ("went on serving" if resumed["alive"] else "ended"))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the bench preset (the release build in build/release, with the
 # benchmarks) and runs every benchmark: the figures of docs/performance.md.
-# --idle adds the three minutes of the idle-CPU bench. Installs what is
+# --idle adds the four minutes of the idle-CPU bench. Installs what is
 # missing, like test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
