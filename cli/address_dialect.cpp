@@ -1,7 +1,6 @@
 #include "address_dialect.h"
 
 #include <array>
-#include <charconv>
 #include <utility>
 
 namespace tavrino::cli {
@@ -223,13 +222,6 @@ std::string_view SizeText(Width width)
     return "a bit";
 }
 
-void AppendNumber(std::string& out, std::int32_t value)
-{
-    std::array<char, 12> digits{};
-    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
-    out.append(digits.data(), end);
-}
-
 DialectParse Fail(std::string message)
 {
     return {std::nullopt, std::move(message)};
@@ -354,68 +346,6 @@ DialectParse ParseDataBlockAddress(std::string_view text)
         return Fail("unexpected text after the address");
     }
     return {address, {}};
-}
-
-int ByteCount(Width width)
-{
-    switch (width) {
-    case Width::Bit:
-    case Width::Byte:
-        return 1;
-    case Width::Word:
-        return 2;
-    case Width::DoubleWord:
-        return 4;
-    }
-    return 1;
-}
-
-std::string_view TypeName(Width width)
-{
-    switch (width) {
-    case Width::Bit:
-        return "BOOL";
-    case Width::Byte:
-        return "BYTE";
-    case Width::Word:
-        return "WORD";
-    case Width::DoubleWord:
-        return "DWORD";
-    }
-    return "BOOL";
-}
-
-void AppendAddressText(std::string& out, const DataAddress& address, Notation notation)
-{
-    if (notation == Notation::Tia) {
-        out += '%';
-    }
-    switch (address.width) {
-    case Width::Bit:
-        out += "DB59.DBX";
-        break;
-    case Width::Byte:
-        out += "DB59.DBB";
-        break;
-    case Width::Word:
-        out += "DB59.DBW";
-        break;
-    case Width::DoubleWord:
-        out += "DB59.DBD";
-        break;
-    }
-    AppendNumber(out, address.byte);
-    if (address.width == Width::Bit) {
-        out += '.';
-        AppendNumber(out, address.bit);
-    }
-}
-
-std::string AddressText(const DataAddress& address, Notation notation)
-{
-    std::string text;
-    AppendAddressText(text, address, notation);
-    return text;
 }
 
 } // namespace tavrino::cli

@@ -9,23 +9,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/data_address.h"
+
 namespace tavrino::cli {
-
-enum class Width { Bit, Byte, Word, DoubleWord };
-
-struct DataAddress {
-    Width width = Width::Bit;
-    std::int32_t byte = 0;
-    std::int32_t bit = 0; // 0 unless width is Bit
-
-    friend bool operator==(const DataAddress&, const DataAddress&) = default;
-};
-
-enum class Notation { Step7, Tia };
-
-// The highest byte number an address may reach; a classic data block holds
-// at most 64 KiB.
-inline constexpr std::int32_t kHighestByte = 65535;
 
 struct DialectParse {
     std::optional<DataAddress> address;
@@ -41,13 +27,5 @@ DialectParse ParseDataBlockAddress(std::string_view text);
 // S7 memory area (DB, DBX, M, MW, I, E, Q, A, T, C, Z, L, PIW, ...). Other
 // letters, such as the x of the panel's hexadecimal bytes, are panel input.
 bool StartsWithAreaName(std::string_view text);
-
-int ByteCount(Width width);
-// BOOL, BYTE, WORD or DWORD.
-std::string_view TypeName(Width width);
-// DB59.DBX87.4, DB59.DBB12, DB59.DBW79, DB59.DBD1006; TIA adds a leading '%'.
-std::string AddressText(const DataAddress& address, Notation notation = Notation::Step7);
-// The same, appended to `out` without a temporary string.
-void AppendAddressText(std::string& out, const DataAddress& address, Notation notation = Notation::Step7);
 
 } // namespace tavrino::cli

@@ -4,7 +4,8 @@
 
 #include "arguments.h"
 #include "command_line.h"
-#include "tag_table.h"
+#include "table_options.h"
+#include "tag_rows.h"
 
 namespace tavrino::cli {
 namespace {
@@ -16,9 +17,9 @@ void AppendCells(std::string& output, const TagTable& table, std::string_view ad
 {
     const char delimiter = table.Delimiter();
     output += delimiter;
-    output += QuoteCell(table.FromUtf8(address), delimiter);
+    AppendQuotedCell(output, table.FromUtf8(address), delimiter);
     output += delimiter;
-    output += QuoteCell(table.FromUtf8(meaning), delimiter);
+    AppendQuotedCell(output, table.FromUtf8(meaning), delimiter);
 }
 
 } // namespace

@@ -9,6 +9,19 @@ bool IsOption(std::string_view argument)
     return argument.size() >= 2 && argument.front() == '-' && !(argument[1] >= '0' && argument[1] <= '9');
 }
 
+bool WantsHelp(std::span<const std::string_view> arguments)
+{
+    for (const std::string_view argument : arguments) {
+        if (argument == "--") {
+            return false;
+        }
+        if (argument == "--help" || argument == "-h") {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string_view ArgumentReader::Next()
 {
     current_ = arguments_[next_++];

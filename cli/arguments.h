@@ -21,6 +21,9 @@ public:
 // non-digit starts one; "-" alone names standard input.
 bool IsOption(std::string_view argument);
 
+// True when -h or --help comes before any "--".
+bool WantsHelp(std::span<const std::string_view> arguments);
+
 // Walks a command's arguments: `--name VALUE` and `--name=VALUE` options,
 // `--` ending the options, and operands.
 class ArgumentReader {

@@ -2,14 +2,12 @@
 
 #include <string>
 
-#include "address_map.h"
 #include "annotate.h"
 #include "arguments.h"
 #include "core/version.h"
 #include "coverage.h"
-#include "identify.h"
 #include "identify_command.h"
-#include "text_output.h"
+#include "map_command.h"
 #include "texts.h"
 
 namespace tavrino::cli {
@@ -120,73 +118,6 @@ output; 2 for a usage error or a tag table that cannot be used (not
 readable, empty, no address column, an unclosed quote in the header row),
 and when coverage could not write the output.
 )";
-
-bool WantsHelp(std::span<const std::string_view> arguments)
-{
-    for (const std::string_view argument : arguments) {
-        if (argument == "--") {
-            return false;
-        }
-        if (argument == "--help" || argument == "-h") {
-            return true;
-        }
-    }
-    return false;
-}
-
-int RunMap(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)
-{
-    MapFormat format = MapFormat::Csv;
-    Notation notation = Notation::Step7;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view argument = arguments[i];
-        std::string_view value;
-        const auto takeValue = [&](std::string_view name) {
-            if (argument == name) {
-                if (i + 1 >= arguments.size()) {
-                    throw UsageError("option " + std::string(name) + " needs a value");
-                }
-                value = arguments[++i];
-                return true;
-            }
-            if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=') {
-                value = argument.substr(name.size() + 1);
-                return true;
-            }
-            return false;
-        };
-        if (takeValue("--format")) {
-            if (value == "csv") {
-                format = MapFormat::Csv;
-            } else if (value == "tsv") {
-                format = MapFormat::Tsv;
-            } else if (value == "json") {
-                format = MapFormat::Json;
-            } else {
-                throw UsageError("unknown format '" + std::string(value) + "'; expected csv, tsv or json");
-            }
-        } else if (takeValue("--notation")) {
-            if (value == "step7") {
-                notation = Notation::Step7;
-            } else if (value == "tia") {
-                notation = Notation::Tia;
-            } else {
-                throw UsageError("unknown notation '" + std::string(value) + "'; expected step7 or tia");
-            }
-        } else if (IsOption(argument)) {
-            throw UsageError("unknown option '" + std::string(argument) + "' for map");
-        } else {
-            throw UsageError("map takes no operand, got '" + std::string(argument) + "'");
-        }
-    }
-    WriteMap(out, BuildAddressMap(), format, notation);
-    out.flush();
-    if (!out) {
-        err << kProgram << ": error: could not write the output.\n";
-        return kExitRejected;
-    }
-    return kExitOk;
-}
 
 } // namespace
 

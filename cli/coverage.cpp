@@ -3,36 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <sstream>
 
 #include "arguments.h"
 #include "command_line.h"
-#include "tag_table.h"
-#include "text_output.h"
+#include "output.h"
+#include "table_options.h"
+#include "tag_rows.h"
 
 namespace tavrino::cli {
 namespace {
-
-// The bits an address spans, counted from bit 0 of byte 0.
-struct BitSpan {
-    std::int64_t first = 0;
-    std::int64_t end = 0; // one past the last
-
-    bool Overlaps(const BitSpan& other) const
-    {
-        return first < other.end && other.first < end;
-    }
-    bool Contains(const BitSpan& other) const
-    {
-        return first <= other.first && other.end <= end;
-    }
-};
-
-BitSpan SpanOf(const DataAddress& address)
-{
-    const std::int64_t first = std::int64_t{address.byte} * 8 + address.bit;
-    return {first, first + (address.width == Width::Bit ? 1 : 8 * ByteCount(address.width))};
-}
 
 constexpr std::array<std::string_view, 7> kColumns{"finding",    "screen",   "item",       "address",
                                                    "setup_line", "tag_line", "tag_address"};
@@ -50,71 +30,41 @@ std::string_view FindingName(Finding finding)
     return "";
 }
 
-// The seven cells of a finding; nullopt where a cell does not apply.
-std::array<std::optional<std::string>, 7> Cells(const CoverageFinding& finding)
+void WriteReport(std::ostream& out, const CoverageReport& report, OutputFormat format)
 {
-    std::array<std::optional<std::string>, 7> cells;
-    cells[0] = std::string(FindingName(finding.finding));
-    if (finding.item != nullptr) {
-        cells[1] = finding.item->screen;
-        cells[2] = finding.item->item;
-        cells[3] = AddressText(finding.item->address);
-        if (finding.item->setupLine) {
-            cells[4] = std::to_string(*finding.item->setupLine);
-        }
-    }
-    if (finding.tag != nullptr) {
-        cells[5] = std::to_string(finding.tag->line);
-        cells[6] = AddressText(finding.tag->address);
-    }
-    return cells;
-}
-
-enum class CoverageFormat { Csv, Tsv, Json };
-
-void WriteReport(std::ostream& out, const CoverageReport& report, CoverageFormat format)
-{
-    if (format == CoverageFormat::Json) {
-        out << "{\"findings\": [";
-        bool first = true;
-        for (const CoverageFinding& finding : report.findings) {
-            const auto cells = Cells(finding);
-            out << (first ? "\n" : ",\n") << "  {";
-            first = false;
-            for (std::size_t i = 0; i < cells.size(); ++i) {
-                out << (i == 0 ? "" : ", ") << JsonString(kColumns[i]) << ": ";
-                const bool number = kColumns[i] == "setup_line" || kColumns[i] == "tag_line";
-                out << (!cells[i] ? "null" : number ? *cells[i] : JsonString(*cells[i]));
+    RecordWriter writer(out, format, kColumns, {.jsonOpening = "{\"findings\": ["});
+    for (const CoverageFinding& finding : report.findings) {
+        writer.Text(FindingName(finding.finding));
+        if (finding.item != nullptr) {
+            writer.Text(finding.item->screen);
+            writer.Text(finding.item->name);
+            writer.Text(AddressText(finding.item->address));
+            if (finding.item->setupLine) {
+                writer.Number(*finding.item->setupLine);
+            } else {
+                writer.Null();
             }
-            out << '}';
+        } else {
+            for (int cell = 0; cell < 4; ++cell) {
+                writer.Null();
+            }
         }
-        out << (report.findings.empty() ? "],\n" : "\n],\n") << " \"summary\": {\"items\": " << report.items
-            << ", \"covered\": " << report.covered << ", \"uncovered\": " << report.items - report.covered
+        if (finding.tag != nullptr) {
+            writer.Number(static_cast<std::int64_t>(finding.tag->line));
+            writer.Text(AddressText(finding.tag->address));
+        } else {
+            writer.Null();
+            writer.Null();
+        }
+        writer.EndRow();
+    }
+    std::ostringstream summary;
+    summary << ",\n \"summary\": {\"items\": " << report.items << ", \"covered\": " << report.covered
+            << ", \"uncovered\": " << report.items - report.covered
             << ", \"partial_tags\": " << report.partialTags << ", \"unused_tags\": " << report.unusedTags
             << "}}\n";
-        return;
-    }
-    const char separator = format == CoverageFormat::Csv ? ',' : '\t';
-    const std::string_view lineEnd = format == CoverageFormat::Csv ? "\r\n" : "\n";
-    const auto encode = [format](std::string_view text) {
-        return format == CoverageFormat::Csv ? CsvField(text) : TsvField(text);
-    };
-    for (std::size_t i = 0; i < kColumns.size(); ++i) {
-        out << (i == 0 ? "" : std::string_view(&separator, 1)) << kColumns[i];
-    }
-    out << lineEnd;
-    for (const CoverageFinding& finding : report.findings) {
-        const auto cells = Cells(finding);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0) {
-                out << separator;
-            }
-            if (cells[i]) {
-                out << encode(*cells[i]);
-            }
-        }
-        out << lineEnd;
-    }
+    writer.Finish(summary.str());
+    writer.Flush();
 }
 
 std::string Counted(std::size_t count, std::string_view one, std::string_view many)
@@ -124,7 +74,7 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
 
 } // namespace
 
-CoverageReport CheckCoverage(std::span<const MapRow> items, std::span<const Tag> tags)
+CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const Tag> tags)
 {
     CoverageReport report;
     report.items = items.size();
@@ -151,7 +101,7 @@ CoverageReport CheckCoverage(std::span<const MapRow> items, std::span<const Tag>
         auto it = std::lower_bound(byFirstBit.begin(), byFirstBit.end(),
                                    std::pair<std::int64_t, std::size_t>{tagSpan.first - longest + 1, 0});
         for (; it != byFirstBit.end() && it->first < tagSpan.end; ++it) {
-            const MapRow& item = items[it->second];
+            const PanelItem& item = items[it->second];
             const BitSpan itemSpan = SpanOf(item.address);
             if (!tagSpan.Overlaps(itemSpan)) {
                 continue;
@@ -196,26 +146,16 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
                 std::ostream& err)
 {
     TableOptions options;
-    CoverageFormat format = CoverageFormat::Csv;
+    OutputFormat format = OutputFormat::Csv;
     std::vector<std::string_view> operands;
     ArgumentReader args(arguments);
     while (!args.AtEnd()) {
         const std::string_view argument = args.Next();
-        std::string_view value;
-        if (args.EndsOptions() || ReadTableOption(args, options)) {
+        if (args.EndsOptions() || ReadTableOption(args, options) ||
+            ReadFormatOption(args, format, OutputFormat::Csv)) {
             continue;
         }
-        if (args.Value("--format", value)) {
-            if (value == "csv") {
-                format = CoverageFormat::Csv;
-            } else if (value == "tsv") {
-                format = CoverageFormat::Tsv;
-            } else if (value == "json") {
-                format = CoverageFormat::Json;
-            } else {
-                throw UsageError("unknown format '" + std::string(value) + "'; expected csv, tsv or json");
-            }
-        } else if (args.IsOptionHere()) {
+        if (args.IsOptionHere()) {
             throw UsageError("unknown option '" + std::string(argument) + "' for coverage");
         } else {
             operands.push_back(argument);
@@ -245,10 +185,8 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
         return kExitUsage;
     }
 
-    const std::vector<MapRow> items = BuildAddressMap();
-    const CoverageReport report = CheckCoverage(items, tags);
+    const CoverageReport report = CheckCoverage(Catalogue().Items(), tags);
     WriteReport(out, report, format);
-    out.flush();
     if (!out) {
         err << kProgram << ": error: could not write the output.\n";
         return kExitUsage;

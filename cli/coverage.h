@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "address_map.h"
+#include "core/panel_catalogue.h"
 
 namespace tavrino::cli {
 
@@ -24,8 +24,8 @@ enum class Finding { Uncovered, Unused, Partial };
 
 struct CoverageFinding {
     Finding finding;
-    const MapRow* item = nullptr; // Uncovered, Partial
-    const Tag* tag = nullptr;     // Unused, Partial
+    const PanelItem* item = nullptr; // Uncovered, Partial
+    const Tag* tag = nullptr;        // Unused, Partial
 };
 
 struct CoverageReport {
@@ -42,7 +42,7 @@ struct CoverageReport {
 // tag covers every bit of its bytes. A tag that shares bits with an item
 // without spanning all of them covers part of it (a byte tag over half of
 // the word DB59.DBW79). The spans point into `items` and `tags`.
-CoverageReport CheckCoverage(std::span<const MapRow> items, std::span<const Tag> tags);
+CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const Tag> tags);
 
 // One line: the counts of the report.
 std::string CoverageSummary(const CoverageReport& report);

@@ -33,9 +33,4 @@ Identification Identify(std::string_view input);
 // call: a long list is answered without allocating for every line.
 void Identify(std::string_view input, Identification& result);
 
-// For a bit, its meaning. For a byte, word or double word, the distinct
-// meanings of all covered bits in address order, joined by "; "; bits that no
-// rule names are left out, and "unbekannt" stands only when none is named.
-std::string AddressMeaning(const DataAddress& address);
-
 } // namespace tavrino::cli

@@ -8,99 +8,70 @@
 #include "arguments.h"
 #include "command_line.h"
 #include "identify.h"
-#include "text_output.h"
+#include "output.h"
 
 namespace tavrino::cli {
 namespace {
 
-enum class IdentifyFormat { Tsv, Csv, Json };
-
 constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-// Output is written in blocks of about this size, and whenever the input
-// has nothing more waiting.
-constexpr std::size_t kOutputBlock = 64 * 1024;
 
-// Collects the answers in one buffer that is written in large blocks, so a
-// long list costs few writes; Flush hands everything to the stream.
+// TSV answers each input with a line of its own: the address (or "-") and
+// the meaning (or the reason for the rejection), without a header.
+constexpr std::array<std::string_view, 2> kTsvColumns{"address", "answer"};
+constexpr std::array<std::string_view, 4> kColumns{"input", "address", "meaning", "error"};
+
+// The answers, through the record writer, which writes them in large blocks
+// so that a long list costs few writes; Flush hands everything to the stream.
 class AnswerWriter {
 public:
-    AnswerWriter(std::ostream& out, IdentifyFormat format) : out_(out), format_(format)
-    {
-        buffer_.reserve(kOutputBlock + 1024);
-        if (format_ == IdentifyFormat::Csv) {
-            buffer_ += "input,address,meaning,error\r\n";
-        } else if (format_ == IdentifyFormat::Json) {
-            buffer_ += '[';
-        }
-    }
+    AnswerWriter(std::ostream& out, OutputFormat format)
+        : format_(format),
+          writer_(out, format,
+                  format == OutputFormat::Tsv ? std::span<const std::string_view>(kTsvColumns)
+                                              : std::span<const std::string_view>(kColumns),
+                  {.header = format != OutputFormat::Tsv})
+    {}
 
     void Answer(std::string_view input)
     {
         Identify(input, id_);
-        ++count_;
         if (id_.rejected) {
             ++rejected_;
         }
-        switch (format_) {
-        case IdentifyFormat::Tsv:
-            AppendAddressOrDash();
-            buffer_ += '\t';
-            buffer_ += id_.rejected ? id_.error : id_.meaning;
-            buffer_ += '\n';
-            break;
-        case IdentifyFormat::Csv:
-            buffer_ += CsvField(input);
-            buffer_ += ',';
+        address_.clear();
+        if (id_.address) {
+            AppendAddressText(address_, *id_.address);
+        }
+        if (format_ == OutputFormat::Tsv) {
+            writer_.Text(id_.address ? std::string_view(address_) : "-");
+            writer_.Text(id_.rejected ? id_.error : id_.meaning);
+        } else {
+            writer_.Text(input);
             if (id_.address) {
-                AppendAddressText(buffer_, *id_.address);
-            }
-            buffer_ += ',';
-            buffer_ += CsvField(id_.rejected ? std::string_view() : id_.meaning);
-            buffer_ += ',';
-            buffer_ += CsvField(id_.error);
-            buffer_ += "\r\n";
-            break;
-        case IdentifyFormat::Json:
-            buffer_ += count_ == 1 ? "\n  {\"input\": " : ",\n  {\"input\": ";
-            buffer_ += JsonString(input);
-            buffer_ += ", \"address\": ";
-            if (id_.address) {
-                buffer_ += '"';
-                AppendAddressText(buffer_, *id_.address);
-                buffer_ += '"';
+                writer_.Text(address_);
             } else {
-                buffer_ += "null";
+                writer_.Null();
             }
-            buffer_ += ", \"meaning\": ";
-            buffer_ += id_.rejected ? "null" : JsonString(id_.meaning);
-            buffer_ += ", \"error\": ";
-            buffer_ += id_.rejected ? JsonString(id_.error) : "null";
-            buffer_ += '}';
-            break;
+            Optional(!id_.rejected, id_.meaning);
+            Optional(id_.rejected, id_.error);
         }
-        if (buffer_.size() >= kOutputBlock) {
-            Write();
-        }
+        writer_.EndRow();
     }
 
     void Finish()
     {
-        if (format_ == IdentifyFormat::Json) {
-            buffer_ += count_ == 0 ? "]\n" : "\n]\n";
-        }
+        writer_.Finish();
     }
 
     // False when the output can no longer be written.
     bool Flush()
     {
-        Write();
-        out_.flush();
-        return static_cast<bool>(out_);
+        return writer_.Flush();
     }
 
     std::size_t Count() const
     {
-        return count_;
+        return writer_.Rows();
     }
     std::size_t Rejected() const
     {
@@ -108,28 +79,19 @@ public:
     }
 
 private:
-    void AppendAddressOrDash()
+    void Optional(bool applies, std::string_view text)
     {
-        if (id_.address) {
-            AppendAddressText(buffer_, *id_.address);
+        if (applies) {
+            writer_.Text(text);
         } else {
-            buffer_ += '-';
+            writer_.Null();
         }
     }
 
-    void Write()
-    {
-        if (!buffer_.empty()) {
-            out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-            buffer_.clear();
-        }
-    }
-
-    std::ostream& out_;
-    IdentifyFormat format_;
-    std::string buffer_;
+    OutputFormat format_;
+    RecordWriter writer_;
     Identification id_; // reused, so that its strings keep their capacity
-    std::size_t count_ = 0;
+    std::string address_;
     std::size_t rejected_ = 0;
 };
 
@@ -210,27 +172,18 @@ template <typename Answer, typename Idle> void ForEachLine(std::istream& in, Ans
 int RunIdentify(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err)
 {
-    IdentifyFormat format = IdentifyFormat::Tsv;
+    OutputFormat format = OutputFormat::Tsv;
     std::vector<std::string_view> inputs;
     ArgumentReader args(arguments);
     while (!args.AtEnd()) {
         const std::string_view argument = args.Next();
-        std::string_view value;
         if (args.EndsOptions()) {
             continue;
         }
         if (args.Flag("--json")) {
-            format = IdentifyFormat::Json;
-        } else if (args.Value("--format", value)) {
-            if (value == "tsv") {
-                format = IdentifyFormat::Tsv;
-            } else if (value == "csv") {
-                format = IdentifyFormat::Csv;
-            } else if (value == "json") {
-                format = IdentifyFormat::Json;
-            } else {
-                throw UsageError("unknown format '" + std::string(value) + "'; expected tsv, csv or json");
-            }
+            format = OutputFormat::Json;
+        } else if (ReadFormatOption(args, format, OutputFormat::Tsv)) {
+            continue;
         } else if (args.IsOptionHere()) {
             throw UsageError("unknown option '" + std::string(argument) + "' for identify");
         } else {

@@ -18,24 +18,6 @@ constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::array<std::string_view, 4> kAddressHeaders{"address", "adresse", "logical address",
                                                           "logische adresse"};
 
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 std::string ReadAll(std::istream& in)
 {
     std::string bytes;
@@ -47,159 +29,6 @@ std::string ReadAll(std::istream& in)
 }
 
 } // namespace
-
-std::optional<char> ParseDelimiter(std::string_view text)
-{
-    if (text == "," || text == ";" || text == "\t") {
-        return text.front();
-    }
-    if (text == "tab") {
-        return '\t';
-    }
-    return std::nullopt;
-}
-
-std::optional<TableEncoding> ParseEncoding(std::string_view text)
-{
-    if (EqualIgnoringCase(text, "utf-8") || EqualIgnoringCase(text, "utf8")) {
-        return TableEncoding::Utf8;
-    }
-    if (EqualIgnoringCase(text, "windows-1252") || EqualIgnoringCase(text, "cp1252")) {
-        return TableEncoding::Windows1252;
-    }
-    return std::nullopt;
-}
-
-char DetectDelimiter(std::string_view data)
-{
-    std::size_t tabs = 0;
-    std::size_t semicolons = 0;
-    std::size_t commas = 0;
-    bool quoted = false;
-    for (const char c : data) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (!quoted) {
-            if (c == '\n') {
-                break;
-            }
-            tabs += c == '\t' ? 1 : 0;
-            semicolons += c == ';' ? 1 : 0;
-            commas += c == ',' ? 1 : 0;
-        }
-    }
-    if (tabs > 0 && tabs >= semicolons && tabs >= commas) {
-        return '\t';
-    }
-    if (semicolons > 0 && semicolons >= commas) {
-        return ';';
-    }
-    return ',';
-}
-
-bool CsvReader::Next(CsvRecord& record, std::vector<std::string>& cells)
-{
-    if (position_ >= data_.size()) {
-        return false;
-    }
-    const std::size_t start = position_;
-    record.line = line_;
-    record.unterminatedQuote = false;
-    record.lineEnd = {};
-
-    std::size_t count = 0;
-    const auto newCell = [&]() -> std::string* {
-        if (count == cells.size()) {
-            cells.emplace_back();
-        }
-        std::string* cell = &cells[count++];
-        cell->clear();
-        return cell;
-    };
-    std::string* cell = newCell();
-    bool atCellStart = true;
-    bool quoted = false;
-    std::size_t i = start;
-    std::size_t end = data_.size();
-    while (i < data_.size()) {
-        const char c = data_[i];
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < data_.size() && data_[i + 1] == '"') {
-                    *cell += '"';
-                    i += 2;
-                } else {
-                    quoted = false;
-                    ++i;
-                }
-                continue;
-            }
-            line_ += c == '\n' ? 1 : 0;
-            *cell += c;
-            ++i;
-            continue;
-        }
-        if (c == '\n') {
-            end = i;
-            if (i > start && data_[i - 1] == '\r') {
-                --end;
-                cell->pop_back();
-            }
-            record.lineEnd = data_.substr(end, i + 1 - end);
-            ++line_;
-            ++i;
-            break;
-        }
-        if (c == delimiter_) {
-            cell = newCell();
-            atCellStart = true;
-        } else if (c == '"' && atCellStart) {
-            quoted = true;
-            atCellStart = false;
-        } else {
-            *cell += c;
-            atCellStart = false;
-        }
-        ++i;
-    }
-    record.unterminatedQuote = quoted;
-    record.text = data_.substr(start, end - start);
-    position_ = i;
-    cells.resize(count);
-    return true;
-}
-
-std::string QuoteCell(std::string_view text, char delimiter)
-{
-    bool needsQuotes = false;
-    for (const char c : text) {
-        if (c == delimiter || c == '"' || c == '\r' || c == '\n') {
-            needsQuotes = true;
-            break;
-        }
-    }
-    if (!needsQuotes) {
-        return std::string(text);
-    }
-    std::string cell = "\"";
-    for (const char c : text) {
-        if (c == '"') {
-            cell += '"';
-        }
-        cell += c;
-    }
-    cell += '"';
-    return cell;
-}
-
-std::string_view TrimCell(std::string_view cell)
-{
-    const auto first = cell.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
-}
 
 std::size_t FindAddressColumn(const std::vector<std::string>& header, const std::string& column)
 {
@@ -270,35 +99,8 @@ TagTable TagTable::Load(std::string_view operand, std::istream& in, const TableO
     return table;
 }
 
-bool ReadTableOption(ArgumentReader& args, TableOptions& options)
-{
-    std::string_view value;
-    if (args.Value("--delimiter", value)) {
-        options.delimiter = ParseDelimiter(value);
-        if (!options.delimiter) {
-            throw UsageError("unknown delimiter '" + std::string(value) + "'; expected ',', ';' or tab");
-        }
-        return true;
-    }
-    if (args.Value("--encoding", value)) {
-        options.encoding = ParseEncoding(value);
-        if (!options.encoding) {
-            throw UsageError("unknown encoding '" + std::string(value) + "'; expected utf-8 or windows-1252");
-        }
-        return true;
-    }
-    if (args.Value("--column", value)) {
-        if (value.empty()) {
-            throw UsageError("option --column needs a header name or a column number");
-        }
-        options.column = std::string(value);
-        return true;
-    }
-    return false;
-}
-
-TagRows::TagRows(const TagTable& table, const std::string& column)
-    : table_(table), reader_(table.Data(), table.Delimiter())
+TableRows::TableRows(const TagTable& table, const std::string& column)
+    : reader_(table.Data(), table.Delimiter())
 {
     std::vector<std::string> cells;
     reader_.Next(header_, cells);
@@ -310,7 +112,7 @@ TagRows::TagRows(const TagTable& table, const std::string& column)
     column_ = FindAddressColumn(cells, table.FromUtf8(column));
 }
 
-bool TagRows::Next(TagRow& row)
+bool TableRows::Next(TableRow& row)
 {
     if (!reader_.Next(row.record, row.cells)) {
         return false;
@@ -326,19 +128,8 @@ bool TagRows::Next(TagRow& row)
             "the row has no cell in the address column (column " + std::to_string(column_ + 1) + ")";
     } else {
         row.address = TrimCell(row.cells[column_]);
-        if (!row.address.empty()) {
-            Identify(row.address, row.id);
-            if (row.id.rejected && !row.id.otherArea) {
-                row.problem = table_.ToUtf8(row.address) + ": " + row.id.error;
-            }
-        }
     }
     return true;
-}
-
-void ReportRow(std::ostream& err, const TagTable& table, const TagRow& row)
-{
-    err << kProgram << ": " << table.Name() << ':' << row.record.line << ": " << row.problem << '\n';
 }
 
 std::string TagTable::ToUtf8(std::string_view cell) const

@@ -42,8 +42,15 @@ std::size_t Utf8SequenceLength(std::string_view text)
 
 std::string JsonString(std::string_view text)
 {
+    std::string json;
+    AppendJsonString(json, text);
+    return json;
+}
+
+void AppendJsonString(std::string& json, std::string_view text)
+{
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string json = "\"";
+    json += '"';
     std::size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
@@ -87,7 +94,6 @@ std::string JsonString(std::string_view text)
         ++i;
     }
     json += '"';
-    return json;
 }
 
 bool IsValidUtf8(std::string_view text)
@@ -105,33 +111,6 @@ bool IsValidUtf8(std::string_view text)
         i += length;
     }
     return true;
-}
-
-std::string CsvField(std::string_view text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(text);
-    }
-    std::string field = "\"";
-    for (const char c : text) {
-        if (c == '"') {
-            field += '"';
-        }
-        field += c;
-    }
-    field += '"';
-    return field;
-}
-
-std::string TsvField(std::string_view text)
-{
-    std::string field(text);
-    for (char& c : field) {
-        if (c == '\t' || c == '\r' || c == '\n') {
-            c = ' ';
-        }
-    }
-    return field;
 }
 
 } // namespace tavrino::cli

@@ -1,4 +1,5 @@
-// Field encodings shared by the commands' machine-readable outputs.
+// JSON text and the UTF-8 check that the commands' outputs and the tag
+// tables need.
 #pragma once
 
 #include <string>
@@ -10,17 +11,11 @@ namespace tavrino::cli {
 // characters are escaped; valid UTF-8 passes through, and a byte that is no
 // part of valid UTF-8 becomes U+FFFD so that the document stays valid.
 std::string JsonString(std::string_view text);
+// The same, appended to `out`.
+void AppendJsonString(std::string& out, std::string_view text);
 
 // True when the whole text is valid UTF-8 (no overlong forms, surrogates or
 // code points beyond U+10FFFF).
 bool IsValidUtf8(std::string_view text);
-
-// A CSV field as RFC 4180 writes it: quoted, with quotes doubled, only when
-// it holds a comma, a quote, a CR or a LF.
-std::string CsvField(std::string_view text);
-
-// A TSV field. TSV has no quoting: a tab, CR or LF in the text would split
-// the field or the row, so each becomes a blank.
-std::string TsvField(std::string_view text);
 
 } // namespace tavrino::cli

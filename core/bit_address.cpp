@@ -11,9 +11,12 @@ namespace {
     throw AddressError("'" + std::string(base) + "' ist keine gültige Bitadresse");
 }
 
-} // namespace
+struct BitNumbers {
+    std::int64_t byte;
+    std::int64_t bit;
+};
 
-std::string AddBits(std::string_view base, std::int32_t offset)
+BitNumbers AddBitNumbers(std::string_view base, std::int32_t offset)
 {
     const auto point = base.find('.');
     if (point == std::string_view::npos || point + 1 >= base.size()) {
@@ -43,7 +46,24 @@ std::string AddBits(std::string_view base, std::int32_t offset)
                   : byte < std::numeric_limits<std::int64_t>::min() - carry) {
         ThrowInvalidBase(base);
     }
-    return std::to_string(byte + carry) + "." + std::to_string(bit);
+    return {byte + carry, bit};
+}
+
+} // namespace
+
+std::string AddBits(std::string_view base, std::int32_t offset)
+{
+    const BitNumbers result = AddBitNumbers(base, offset);
+    return std::to_string(result.byte) + "." + std::to_string(result.bit);
+}
+
+DataAddress BitAfter(std::string_view base, std::int32_t offset)
+{
+    const BitNumbers result = AddBitNumbers(base, offset);
+    if (result.byte < 0 || result.byte > kHighestByte) {
+        ThrowInvalidBase(base);
+    }
+    return {Width::Bit, static_cast<std::int32_t>(result.byte), static_cast<std::int32_t>(result.bit)};
 }
 
 std::string BitAddressText(std::string_view bitAddress)

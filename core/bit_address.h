@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "data_address.h"
+
 namespace tavrino {
 
 // Raised by AddBits for a base that is no byte.bit text. The message is the
@@ -25,6 +27,9 @@ public:
 // ends with it, its byte or bit is not a decimal number, or the byte of the
 // result lies beyond the 64-bit range.
 std::string AddBits(std::string_view base, std::int32_t offset);
+// The same bit, typed. Throws AddressError as AddBits does, and also when the
+// bit lies outside bytes 0 to kHighestByte.
+DataAddress BitAfter(std::string_view base, std::int32_t offset);
 
 // "DB59.DBX" followed by the byte.bit text.
 std::string BitAddressText(std::string_view bitAddress);

@@ -11,90 +11,90 @@ namespace tavrino {
 // The rules that name one bit are compared by byte and bit, not by the typed
 // text, so 087.4 and " 86.1" find the same meaning as 87.4 and 86.1.
 constexpr std::array<BitMeaningRule, 71> BitMeaningRules{{
-    ByteRange(130, 193, "Einrichtbild1 -> Endlagen"),
-    ByteRange(198, 261, "Einrichtbild1 -> Freigabepfeile"),
-    ByteRange(194, 195, "Einrichtbild1 -> Zeiger Gruppe"),
-    ByteRange(79, 80, "Einrichtzeile BCD-codiert (DB59.DBW79)"),
-    ByteRange(1780, 1791, "Einschaltbedingungen -> Endlagen"),
-    ByteRange(262, 293, "Störungen (Nr 1..256)"),
-    ByteRange(94, 125, "Störungen: Erstfehler(Nr 1..256)"),
-    ByteRange(4000, 4063, "Störungen: Erw. Erstfehler(Nr 257..768)"),
-    ByteRange(4064, 4127, "Erw. Störungen(Nr 257..768)"),
-    ByteRange(126, 129, "Meldungen(Nr 1..32)"),
-    ByteRange(4128, 4219, "Erw. Meldungen(Nr 33..768)"),
-    ByteRange(1806, 1845, "Schrauberstatus"),
-    ByteRange(1846, 1851, "Schrauber An/Abwahl"),
-    ByteRange(1006, 1009, "Gesamtzähler Werkstücke (DB59.DBD1006)"),
-    ByteRange(1010, 1011, "Gesamtzähler NIO (DB59.DBW1010)"),
-    ByteRange(1012, 1013, "Tageszähler gesamt (DB59.DBW1012)"),
-    ByteRange(1014, 1015, "Tageszähler NIO (DB59.DBW1014)"),
-    ByteAndBit(58, 0, "Rücksetzen Gesamtzähler (QXB->KST)"),
-    ByteAndBit(58, 1, "Rücksetzen Tageszähler (QXB->KST)"),
-    ByteAndBit(58, 2, "Rücksetzen Schichtzähler (QXB->KST)"),
-    ByteRange(90, 90, "Taktarten -> Endlagen"),
-    ByteRange(294, 297, "Werkstückstatus -> io/nio - vorh./n.vorh"),
-    ByteRange(1002, 1003, "Werkstücktyp Vorwahl (DBW1002)"),
-    ByteRange(1004, 1005, "Werkstücktyp am Auslaufband (DBW1004)"),
-    ByteRange(1468, 1469, "Taktzeit Gesamtmaschine (DBW1468)"),
-    ByteRange(1470, 1549, "Taktzeitzeilen"),
-    ByteRange(1550, 1555, "Einheiten stillegen/freigeben"),
-    ByteRange(1716, 1779, "Anlagenübersicht"),
-    ByteRange(1802, 1805, "Stationsinfo"),
-    ByteAndBit(87, 4, "Bewegung (+) ausgelöst (grosser Pfeil)"),
-    ByteAndBit(87, 5, "Bewegung (-) ausgelöst (grosser Pfeil)"),
-    ByteAndBit(86, 1, "Statusanzeige: Verketteter Betrieb"),
-    ByteAndBit(86, 2, "Statusanzeige: Einzelbetrieb"),
-    ByteAndBit(86, 3, "Statusanzeige: Einzelschritt"),
-    ByteAndBit(86, 4, "Statusanzeige: Einrichtbetrieb"),
-    ByteAndBit(86, 5, "Statusanzeige: Fertigmeldung"),
-    ByteAndBit(88, 5, "HBF-Statusanzeige: Störung"),
-    ByteAndBit(88, 6, "HBF-Statusanzeige: Grundstellung"),
-    ByteAndBit(88, 7, "HBF-Statusanzeige: Fertigmeldung"),
-    ByteAndBit(89, 0, "HBF-Statusanzeige: Teilbearbeitung"),
-    ByteAndBit(88, 2, "Sammelbit Störungen"),
-    ByteAndBit(88, 3, "Sammelbit Ablaufstörungen"),
-    ByteAndBit(88, 4, "Sammelbit Warn/Betriebsmeldungen"),
-    ByteRange(298, 301, "Werkstücktyp Bearbeitungseinheit (BCD)"),
-    ByteRange(366, 429, "Spindelwerte"),
-    ByteRange(504, 505, "Bandbelegung Ein/Auslaufbänder"),
-    ByteRange(506, 605, "Lernfähige Diagnose"),
-    ByteAndBit(2920, 0, "Plus-Taste PBP (SPS->QXB)"),
-    ByteAndBit(2920, 1, "Minus-Taste PBP (SPS->QXB)"),
-    ByteRange(3200, 3215, "Pago Temperatur"),
-    ByteRange(3050, 3094, "Speziell für Kurbelwelle Rohteile"),
-    ByteRange(3050, 3080, "Speziell für Kolbenvormontage"),
-    ByteRange(3010, 3011, "Nockenwellenbeschriftung"),
-    ByteRange(606, 1001, "Standzeitenübersicht"),
-    ByteRange(1016, 1467, "Prozess/Werkstückzählung"),
-    ByteRange(1556, 1715, "Werkstückübersicht"),
-    ByteRange(4300, 4343, "Anlagenübersicht Prog.Nr.Anz (Volvo)"),
-    ByteRange(82, 85, "Bildmaskenerkennung (QXB->SPS)"),
-    ByteRange(0, 0, "Direkte Beauftragung (QXB->SPS)"),
-    ByteAndBit(78, 0, "Sammelquittierung (QXB->SPS)"),
-    ByteAndBit(78, 4, "Quittierung Meldungen (QXB->SPS)"),
-    ByteAndBit(77, 1, "Rückmeldung Plus-Taste PBP (QXB->SPS)"),
-    ByteAndBit(77, 2, "Rückmeldung Minus-Taste PBP (QXB->SPS)"),
-    ByteRange(74, 75, "Eingabe Werkzeugstandzeit (QXB->SPS)"),
-    ByteRange(72, 73, "Override DBW72(QXB->SPS)"),
-    ByteRange(70, 71, "Eingabe Werkstücktyp BCD (QXB->SPS)"),
-    ByteRange(48, 49, "Beschriftung, Anwahl (QXB->SPS)"),
-    ByteRange(24, 47, "Magazinzuordnung (QXB->SPS)"),
-    ByteRange(12, 23, "Datenträgerhandling (QXB->SPS)"),
-    ByteRange(56, 57, "Werkstückzählung Eingabe BCD (QXB->KST)"),
-    ByteRange(54, 55, "Werkstücktyp Vorwahl BCD (QXB->KST)"),
+    ByteRange(130, 193, "Einrichtbild1 -> Endlagen", "Endlagen"),
+    ByteRange(198, 261, "Einrichtbild1 -> Freigabepfeile", "Freigabepfeile"),
+    ByteRange(194, 195, "Einrichtbild1 -> Zeiger Gruppe", "Zeiger_Gruppe"),
+    ByteRange(79, 80, "Einrichtzeile BCD-codiert (DB59.DBW79)", "Einrichtzeile"),
+    ByteRange(1780, 1791, "Einschaltbedingungen -> Endlagen", "Einschaltbedingungen"),
+    ByteRange(262, 293, "Störungen (Nr 1..256)", "Stoerungen"),
+    ByteRange(94, 125, "Störungen: Erstfehler(Nr 1..256)", "Erstfehler"),
+    ByteRange(4000, 4063, "Störungen: Erw. Erstfehler(Nr 257..768)", "Erw_Erstfehler"),
+    ByteRange(4064, 4127, "Erw. Störungen(Nr 257..768)", "Erw_Stoerungen"),
+    ByteRange(126, 129, "Meldungen(Nr 1..32)", "Meldungen"),
+    ByteRange(4128, 4219, "Erw. Meldungen(Nr 33..768)", "Erw_Meldungen"),
+    ByteRange(1806, 1845, "Schrauberstatus", "Schrauberstatus"),
+    ByteRange(1846, 1851, "Schrauber An/Abwahl", "Schrauber_AnAbwahl"),
+    ByteRange(1006, 1009, "Gesamtzähler Werkstücke (DB59.DBD1006)", "Gesamtzaehler"),
+    ByteRange(1010, 1011, "Gesamtzähler NIO (DB59.DBW1010)", "Gesamtzaehler_NIO"),
+    ByteRange(1012, 1013, "Tageszähler gesamt (DB59.DBW1012)", "Tageszaehler_Gesamt"),
+    ByteRange(1014, 1015, "Tageszähler NIO (DB59.DBW1014)", "Tageszaehler_NIO"),
+    ByteAndBit(58, 0, "Rücksetzen Gesamtzähler (QXB->KST)", "Reset_Gesamtzaehler"),
+    ByteAndBit(58, 1, "Rücksetzen Tageszähler (QXB->KST)", "Reset_Tageszaehler"),
+    ByteAndBit(58, 2, "Rücksetzen Schichtzähler (QXB->KST)", "Reset_Schichtzaehler"),
+    ByteRange(90, 90, "Taktarten -> Endlagen", "Taktarten"),
+    ByteRange(294, 297, "Werkstückstatus -> io/nio - vorh./n.vorh", "Werkstueckstatus"),
+    ByteRange(1002, 1003, "Werkstücktyp Vorwahl (DBW1002)", "Werkstuecktyp_Vorwahl"),
+    ByteRange(1004, 1005, "Werkstücktyp am Auslaufband (DBW1004)", "Werkstuecktyp_Auslauf"),
+    ByteRange(1468, 1469, "Taktzeit Gesamtmaschine (DBW1468)", "Taktzeit_Gesamtmaschine"),
+    ByteRange(1470, 1549, "Taktzeitzeilen", "Taktzeitzeilen"),
+    ByteRange(1550, 1555, "Einheiten stillegen/freigeben", "Einheiten_Stillegen"),
+    ByteRange(1716, 1779, "Anlagenübersicht", "Anlagenuebersicht"),
+    ByteRange(1802, 1805, "Stationsinfo", "Stationsinfo"),
+    ByteAndBit(87, 4, "Bewegung (+) ausgelöst (grosser Pfeil)", "Bewegung_Plus"),
+    ByteAndBit(87, 5, "Bewegung (-) ausgelöst (grosser Pfeil)", "Bewegung_Minus"),
+    ByteAndBit(86, 1, "Statusanzeige: Verketteter Betrieb", "Status_Verkettet"),
+    ByteAndBit(86, 2, "Statusanzeige: Einzelbetrieb", "Status_Einzelbetrieb"),
+    ByteAndBit(86, 3, "Statusanzeige: Einzelschritt", "Status_Einzelschritt"),
+    ByteAndBit(86, 4, "Statusanzeige: Einrichtbetrieb", "Status_Einrichtbetrieb"),
+    ByteAndBit(86, 5, "Statusanzeige: Fertigmeldung", "Status_Fertigmeldung"),
+    ByteAndBit(88, 5, "HBF-Statusanzeige: Störung", "HBF_Stoerung"),
+    ByteAndBit(88, 6, "HBF-Statusanzeige: Grundstellung", "HBF_Grundstellung"),
+    ByteAndBit(88, 7, "HBF-Statusanzeige: Fertigmeldung", "HBF_Fertigmeldung"),
+    ByteAndBit(89, 0, "HBF-Statusanzeige: Teilbearbeitung", "HBF_Teilbearbeitung"),
+    ByteAndBit(88, 2, "Sammelbit Störungen", "Sammel_Stoerungen"),
+    ByteAndBit(88, 3, "Sammelbit Ablaufstörungen", "Sammel_Ablaufstoerungen"),
+    ByteAndBit(88, 4, "Sammelbit Warn/Betriebsmeldungen", "Sammel_Warnmeldungen"),
+    ByteRange(298, 301, "Werkstücktyp Bearbeitungseinheit (BCD)", "Werkstuecktyp_BE"),
+    ByteRange(366, 429, "Spindelwerte", "Spindelwerte"),
+    ByteRange(504, 505, "Bandbelegung Ein/Auslaufbänder", "Bandbelegung"),
+    ByteRange(506, 605, "Lernfähige Diagnose", "Lernfaehige_Diagnose"),
+    ByteAndBit(2920, 0, "Plus-Taste PBP (SPS->QXB)", "PBP_Plus_Taste"),
+    ByteAndBit(2920, 1, "Minus-Taste PBP (SPS->QXB)", "PBP_Minus_Taste"),
+    ByteRange(3200, 3215, "Pago Temperatur", "Pago_Temperatur"),
+    ByteRange(3050, 3094, "Speziell für Kurbelwelle Rohteile", "Kurbelwelle_Rohteile"),
+    ByteRange(3050, 3080, "Speziell für Kolbenvormontage", "Kolbenvormontage"),
+    ByteRange(3010, 3011, "Nockenwellenbeschriftung", "Nockenwellenbeschriftung"),
+    ByteRange(606, 1001, "Standzeitenübersicht", "Standzeitenuebersicht"),
+    ByteRange(1016, 1467, "Prozess/Werkstückzählung", "Prozesszaehlung"),
+    ByteRange(1556, 1715, "Werkstückübersicht", "Werkstueckuebersicht"),
+    ByteRange(4300, 4343, "Anlagenübersicht Prog.Nr.Anz (Volvo)", "Anlagenuebersicht_ProgNr"),
+    ByteRange(82, 85, "Bildmaskenerkennung (QXB->SPS)", "Bildmaskenerkennung"),
+    ByteRange(0, 0, "Direkte Beauftragung (QXB->SPS)", "Direkte_Beauftragung"),
+    ByteAndBit(78, 0, "Sammelquittierung (QXB->SPS)", "Sammelquittierung"),
+    ByteAndBit(78, 4, "Quittierung Meldungen (QXB->SPS)", "Quittierung_Meldungen"),
+    ByteAndBit(77, 1, "Rückmeldung Plus-Taste PBP (QXB->SPS)", "PBP_Plus_Rueckmeldung"),
+    ByteAndBit(77, 2, "Rückmeldung Minus-Taste PBP (QXB->SPS)", "PBP_Minus_Rueckmeldung"),
+    ByteRange(74, 75, "Eingabe Werkzeugstandzeit (QXB->SPS)", "Eingabe_Standzeit"),
+    ByteRange(72, 73, "Override DBW72(QXB->SPS)", "Override"),
+    ByteRange(70, 71, "Eingabe Werkstücktyp BCD (QXB->SPS)", "Eingabe_Werkstuecktyp"),
+    ByteRange(48, 49, "Beschriftung, Anwahl (QXB->SPS)", "Beschriftung_Anwahl"),
+    ByteRange(24, 47, "Magazinzuordnung (QXB->SPS)", "Magazinzuordnung"),
+    ByteRange(12, 23, "Datenträgerhandling (QXB->SPS)", "Datentraegerhandling"),
+    ByteRange(56, 57, "Werkstückzählung Eingabe BCD (QXB->KST)", "Eingabe_Stueckzahl"),
+    ByteRange(54, 55, "Werkstücktyp Vorwahl BCD (QXB->KST)", "Eingabe_Typ_Vorwahl"),
 }};
 
 namespace {
 
-std::string_view MeaningByRules(std::int32_t byte, std::int32_t bit)
+const BitMeaningRule* RuleByScan(std::int32_t byte, std::int32_t bit)
 {
-    std::string_view meaning = kUnknownMeaning;
+    const BitMeaningRule* found = nullptr;
     for (const auto& rule : BitMeaningRules) {
         if (rule.Matches(byte, bit)) {
-            meaning = rule.meaning;
+            found = &rule;
         }
     }
-    return meaning;
+    return found;
 }
 
 constexpr std::int32_t HighestRuleByte()
@@ -137,14 +137,63 @@ constexpr MeaningTable kMeaningTable = BuildMeaningTable();
 
 } // namespace
 
-std::string_view BitMeaning(std::int32_t byte, std::int32_t bit)
+const BitMeaningRule* BitRule(std::int32_t byte, std::int32_t bit)
 {
     if (byte < 0 || byte >= MeaningTable::kBytes || bit < 0 || bit > 7) {
-        return MeaningByRules(byte, bit);
+        return RuleByScan(byte, bit);
     }
     const std::uint8_t number =
         kMeaningTable.rule[static_cast<std::size_t>(byte)][static_cast<std::size_t>(bit)];
-    return number == 0 ? kUnknownMeaning : BitMeaningRules[number - 1].meaning;
+    return number == 0 ? nullptr : &BitMeaningRules[number - 1];
+}
+
+std::string_view BitMeaning(std::int32_t byte, std::int32_t bit)
+{
+    const BitMeaningRule* rule = BitRule(byte, bit);
+    return rule == nullptr ? kUnknownMeaning : rule->meaning;
+}
+
+void AppendAddressMeaning(std::string& out, const DataAddress& address)
+{
+    if (address.width == Width::Bit) {
+        out += BitMeaning(address.byte, address.bit);
+        return;
+    }
+    // At most 32 bits, so at most 32 distinct meanings.
+    std::array<std::string_view, 32> meanings;
+    std::size_t count = 0;
+    const std::int32_t end = address.byte + ByteCount(address.width);
+    for (std::int32_t byte = address.byte; byte < end; ++byte) {
+        for (std::int32_t bit = 0; bit < 8; ++bit) {
+            const std::string_view meaning = BitMeaning(byte, bit);
+            // Neighbouring bits mostly share their rule, whose text is the
+            // same string: compare that first.
+            if (count > 0 && meaning.data() == meanings[count - 1].data()) {
+                continue;
+            }
+            if (meaning != kUnknownMeaning &&
+                std::find(meanings.begin(), meanings.begin() + count, meaning) == meanings.begin() + count) {
+                meanings[count++] = meaning;
+            }
+        }
+    }
+    if (count == 0) {
+        out += kUnknownMeaning;
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) {
+            out += "; ";
+        }
+        out += meanings[i];
+    }
+}
+
+std::string AddressMeaning(const DataAddress& address)
+{
+    std::string meaning;
+    AppendAddressMeaning(meaning, address);
+    return meaning;
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "data_address.h"
+
 namespace tavrino {
 
 struct BitMeaningRule {
@@ -14,6 +16,9 @@ struct BitMeaningRule {
     std::int32_t low;  // ByteRange: first byte; ByteAndBit: the byte
     std::int32_t high; // ByteRange: last byte, inclusive; ByteAndBit: the bit
     std::string_view meaning;
+    // The area's name in ASCII letters, digits and '_', at most 24
+    // characters: usable as a member name in a STEP 7 declaration.
+    std::string_view identifier;
 
     constexpr bool Matches(std::int32_t byte, std::int32_t bit) const
     {
@@ -21,13 +26,15 @@ struct BitMeaningRule {
     }
 };
 
-constexpr BitMeaningRule ByteRange(std::int32_t first, std::int32_t last, std::string_view meaning)
+constexpr BitMeaningRule ByteRange(std::int32_t first, std::int32_t last, std::string_view meaning,
+                                   std::string_view identifier)
 {
-    return {BitMeaningRule::Kind::ByteRange, first, last, meaning};
+    return {BitMeaningRule::Kind::ByteRange, first, last, meaning, identifier};
 }
-constexpr BitMeaningRule ByteAndBit(std::int32_t byte, std::int32_t bit, std::string_view meaning)
+constexpr BitMeaningRule ByteAndBit(std::int32_t byte, std::int32_t bit, std::string_view meaning,
+                                    std::string_view identifier)
 {
-    return {BitMeaningRule::Kind::ByteAndBit, byte, bit, meaning};
+    return {BitMeaningRule::Kind::ByteAndBit, byte, bit, meaning, identifier};
 }
 
 // Evaluated from first to last; every match overwrites the result, so the
@@ -62,5 +69,14 @@ BitLookup LookUpBit(std::string_view text);
 
 // The meaning of a converted byte and bit, "unbekannt" when no rule names it.
 std::string_view BitMeaning(std::int32_t byte, std::int32_t bit);
+// The rule that names the bit (the last that matches), nullptr when none does.
+const BitMeaningRule* BitRule(std::int32_t byte, std::int32_t bit);
+
+// For a bit, its meaning. For a byte, word or double word, the distinct
+// meanings of all covered bits in address order, joined by "; "; bits that no
+// rule names are left out, and "unbekannt" stands only when none is named.
+std::string AddressMeaning(const DataAddress& address);
+// The same, appended to `out` without a temporary string.
+void AppendAddressMeaning(std::string& out, const DataAddress& address);
 
 } // namespace tavrino

@@ -1,6 +1,7 @@
 // The addresses and setup lines that the screens show, as functions of the
 // selection alone. The screens read their selection from their controls and
-// ask these functions; the command-line map walks the same functions.
+// ask these functions (with the area bases of the application state); the
+// panel catalogue asks the typed forms, which count from the built-in bases.
 #pragma once
 
 #include <array>
@@ -37,6 +38,10 @@ constexpr int SetupBitOffset(int group, int function, int side)
 std::string EndPositionAddress(std::string_view endPositionBase, int bitOffset);
 std::string ReleaseArrowAddress(std::string_view releaseArrowBase, int bitOffset);
 // One pointer bit per group; setup screen 2's groups follow those of screen 1.
+constexpr int GroupPointerOffset(int groupColumnOffset, int group)
+{
+    return groupColumnOffset + group;
+}
 std::string GroupPointerAddress(std::string_view groupPointerBase, int groupColumnOffset, int group);
 constexpr int SetupScreenLine(int setupLineBase, int group, int function)
 {
@@ -55,11 +60,24 @@ inline constexpr int kMessageCount = 32;
 
 std::string FaultAddress(int index, std::string_view faultBase = bases::kFault);
 std::string MessageAddress(int index, std::string_view messageBase = bases::kMessage);
+// "Störung 37", "Meldung 5": index k names number k + 1.
+std::string FaultName(int index);
+std::string MessageName(int index);
 
 // ---- Switch-on conditions: 48 conditions k, two bits each, state '+' first.
 
 inline constexpr int kSwitchOnConditionCount = 48;
 
+constexpr int SwitchOnPlusOffset(int index)
+{
+    return 2 * index;
+}
+constexpr int SwitchOnMinusOffset(int index)
+{
+    return 2 * index + 1;
+}
+// "Einschaltbedingung 5".
+std::string SwitchOnConditionName(int index);
 std::string SwitchOnMinusAddress(int index, std::string_view switchOnBase = bases::kSwitchOn);
 std::string SwitchOnPlusAddress(int index, std::string_view switchOnBase = bases::kSwitchOn);
 constexpr int SwitchOnSetupLine(int setupLineBase, int row)
@@ -73,6 +91,8 @@ inline constexpr int kCycleTypeCount = 8;
 inline constexpr int kCycleTypeSetupLineBase = 1051;
 
 std::string CycleTypeAddress(int type, std::string_view cycleTypeBase = bases::kCycleType);
+// "3. Taktart", as the names grid shows it.
+std::string CycleTypeName(int type);
 constexpr int CycleTypeSetupLine(int setupLineBase, int type)
 {
     return setupLineBase + type;
@@ -84,8 +104,18 @@ constexpr int CycleTypeSetupLine(int setupLineBase, int type)
 inline constexpr int kWorkpieceCount = 16;
 inline constexpr int kWorkpieceSetupLineBase = 51;
 
+constexpr int WorkpiecePresentOffset(int workpiece)
+{
+    return 2 * workpiece;
+}
+constexpr int WorkpieceOkOffset(int workpiece)
+{
+    return 2 * workpiece + 1;
+}
 std::string WorkpiecePresentAddress(int workpiece, std::string_view statusBase = bases::kWorkpieceStatus);
 std::string WorkpieceOkAddress(int workpiece, std::string_view statusBase = bases::kWorkpieceStatus);
+// "Werkstück 7", as the workpiece grid shows it.
+std::string WorkpieceName(int workpiece);
 constexpr int WorkpiecePairFlag(int column)
 {
     return column < 2 ? 0 : 1;
@@ -95,22 +125,26 @@ constexpr int WorkpieceSetupLine(int setupLineBase, int workpiece, int column)
     return setupLineBase + 2 * workpiece + WorkpiecePairFlag(column);
 }
 
-// ---- Workpiece counters: fixed places, each a caption and the copied address.
+// ---- Workpiece counters: fixed places, each a name and its address.
 
 struct CounterEntry {
-    std::string_view objectName;
-    std::string_view caption;
-    std::string_view address;
+    std::string_view name;
+    DataAddress address;
 };
 
 inline constexpr std::array<CounterEntry, 7> kCounterEntries{{
-    {"LabelGesamtzaehler", "Gesamtzähler Werkstücke:   DB59.DBD1006", "DB59.DBD1006"},
-    {"Label18", "Gesamtzähler NIO:               DB59.DBW1010", "DB59.DBW1010"},
-    {"Label19", "Tageszähler gesamt:            DB59.DBW1012", "DB59.DBW1012"},
-    {"Label20", "Tageszähler NIO                  DB59.DBW1014", "DB59.DBW1014"},
-    {"Label22", "Rücksetzen Gesamtzähler:    DB59.DBX58.0", "DB59.DBX58.0"},
-    {"Label23", "Rücksetzen Tageszähler:      DB59.DBX58.1", "DB59.DBX58.1"},
-    {"Label24", "Rücksetzen Schichtzähler:    DB59.DBX58.2", "DB59.DBX58.2"},
+    {"Gesamtzähler Werkstücke", {Width::DoubleWord, 1006, 0}},
+    {"Gesamtzähler NIO", {Width::Word, 1010, 0}},
+    {"Tageszähler gesamt", {Width::Word, 1012, 0}},
+    {"Tageszähler NIO", {Width::Word, 1014, 0}},
+    {"Rücksetzen Gesamtzähler", {Width::Bit, 58, 0}},
+    {"Rücksetzen Tageszähler", {Width::Bit, 58, 1}},
+    {"Rücksetzen Schichtzähler", {Width::Bit, 58, 2}},
 }};
+
+// ---- The setup-line word, DB59.DBW79 (its text is kSetupLineWordAddress).
+
+inline constexpr DataAddress kSetupLineWord{Width::Word, 79, 0};
+inline constexpr std::string_view kSetupLineWordName = "Einrichtzeile BCD-codiert";
 
 } // namespace tavrino

@@ -26,8 +26,8 @@
 
 namespace {
 
-using tavrino::cli::DataAddress;
-using tavrino::cli::Width;
+using tavrino::DataAddress;
+using tavrino::Width;
 
 char Upper(char c)
 {
@@ -165,6 +165,7 @@ std::string Lowered(std::string text)
 
 void CheckAddress(const DataAddress& address)
 {
+    using namespace tavrino;
     using namespace tavrino::cli;
     FUZZ_CHECK(address.byte >= 0 && address.byte + ByteCount(address.width) - 1 <= kHighestByte);
     FUZZ_CHECK(address.bit >= 0 && address.bit <= 7);
@@ -174,6 +175,7 @@ void CheckAddress(const DataAddress& address)
 // Every way of writing the address reads back as the address.
 void CheckWrittenForms(const DataAddress& address)
 {
+    using namespace tavrino;
     using namespace tavrino::cli;
     const std::string step7 = AddressText(address);
     const std::string tia = AddressText(address, Notation::Tia);
@@ -201,7 +203,7 @@ void CheckIdentify(std::string_view text)
         FUZZ_CHECK(id.address.has_value() == inBlock);
         FUZZ_CHECK(!inBlock || id.address == (DataAddress{Width::Bit, panel.byte, panel.bit}));
     } else if (const DialectParse parsed = ParseDataBlockAddress(text); parsed.address) {
-        FUZZ_CHECK(id.address == parsed.address && id.meaning == AddressMeaning(*parsed.address));
+        FUZZ_CHECK(id.address == parsed.address && id.meaning == tavrino::AddressMeaning(*parsed.address));
     }
     if (!id.address) {
         return;
@@ -219,6 +221,7 @@ void CheckIdentify(std::string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    using namespace tavrino;
     using namespace tavrino::cli;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const DialectParse parsed = ParseDataBlockAddress(text);

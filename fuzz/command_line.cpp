@@ -180,6 +180,7 @@ bool IsNull(const JsonValue* value)
 // Whether an address column holds the canonical text of a DB59 address.
 bool IsAddressText(std::string_view text, std::string_view notation)
 {
+    using namespace tavrino;
     using namespace tavrino::cli;
     const auto parsed = ParseDataBlockAddress(text);
     return parsed.address &&
@@ -189,6 +190,7 @@ bool IsAddressText(std::string_view text, std::string_view notation)
 void CheckIdentify(const std::vector<std::string_view>& arguments, std::string_view input, int status,
                    const std::string& out)
 {
+    using namespace tavrino;
     using namespace tavrino::cli;
     using tavrino::fuzz::Member;
     const Request request = ReadRequest(arguments, "tsv");

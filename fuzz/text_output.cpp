@@ -14,15 +14,17 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/address_map.h"
 #include "cli/command_line.h"
+#include "cli/csv.h"
 #include "cli/identify.h"
+#include "cli/map_command.h"
 #include "cli/text_output.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/text_readers.h"
 
 namespace {
 
+using namespace tavrino;
 using namespace tavrino::cli;
 using tavrino::fuzz::JsonReader;
 using tavrino::fuzz::JsonValue;
@@ -91,7 +93,7 @@ void CheckFieldWriters(const Fields& fields)
     }
 }
 
-std::string MapText(const std::vector<MapRow>& rows, MapFormat format, Notation notation)
+std::string MapText(const std::vector<PanelItem>& rows, OutputFormat format, Notation notation)
 {
     std::ostringstream out;
     WriteMap(out, rows, format, notation);
@@ -108,29 +110,31 @@ void CheckMapRow(const Fields& fields)
     const auto width = static_cast<Width>(fields.size() % 4);
     const auto byte = static_cast<std::int32_t>(screen.size() % 1000);
     const auto bit = width == Width::Bit ? static_cast<std::int32_t>(item.size() % 8) : 0;
-    const MapRow row{screen,
-                     item,
-                     {width, byte, bit},
-                     meaning.size() % 2 == 0 ? std::optional<int>(42) : std::nullopt,
-                     meaning};
-    const std::vector<MapRow> rows{row, row};
+    const PanelItem row{ItemKind::Fault,
+                        screen,
+                        item,
+                        "Item",
+                        {width, byte, bit},
+                        meaning.size() % 2 == 0 ? std::optional<int>(42) : std::nullopt,
+                        meaning};
+    const std::vector<PanelItem> rows{row, row};
     const Fields columns{"screen", "item", "address", "type", "setup_line", "meaning"};
     const std::string setupLine = row.setupLine ? "42" : "";
 
     for (const Notation notation : {Notation::Step7, Notation::Tia}) {
         const std::string address = AddressText(row.address, notation);
         const Fields written{screen, item, address, std::string(TypeName(width)), setupLine, meaning};
-        const auto csv = tavrino::fuzz::ReadCsv(MapText(rows, MapFormat::Csv, notation));
+        const auto csv = tavrino::fuzz::ReadCsv(MapText(rows, OutputFormat::Csv, notation));
         FUZZ_CHECK(csv == (tavrino::fuzz::CsvRecords{columns, written, written}));
 
         Fields blanked;
         for (const std::string& field : written) {
             blanked.push_back(Blanked(field));
         }
-        const auto tsv = tavrino::fuzz::ReadSeparatedLines(MapText(rows, MapFormat::Tsv, notation), '\t');
+        const auto tsv = tavrino::fuzz::ReadSeparatedLines(MapText(rows, OutputFormat::Tsv, notation), '\t');
         FUZZ_CHECK(tsv == (tavrino::fuzz::CsvRecords{columns, blanked, blanked}));
 
-        const auto json = JsonReader::Read(MapText(rows, MapFormat::Json, notation));
+        const auto json = JsonReader::Read(MapText(rows, OutputFormat::Json, notation));
         FUZZ_CHECK(json && json->Is(Kind::Array) && json->items.size() == 2);
         const Fields sanitized = Sanitized(written);
         for (const JsonValue& object : json->items) {

@@ -2,20 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/address_map.h"
 #include "run_command_line.h"
 
 namespace tavrino::cli {
 namespace {
 
-MapRow Item(std::string item, DataAddress address)
+PanelItem Item(std::string item, DataAddress address)
 {
-    return {"Screen", std::move(item), address, std::nullopt, ""};
+    return {ItemKind::Fault, "Screen", std::move(item), "Item", address, std::nullopt, ""};
 }
 
 TEST(CheckCoverage, CoveredUncoveredUnusedAndPartial)
 {
-    const std::vector<MapRow> items{
+    const std::vector<PanelItem> items{
         Item("bit 130.0", {Width::Bit, 130, 0}), Item("bit 130.1", {Width::Bit, 130, 1}),
         Item("word 79", {Width::Word, 79, 0}),   Item("double word 1006", {Width::DoubleWord, 1006, 0}),
         Item("bit 58.0", {Width::Bit, 58, 0}),
@@ -36,7 +35,7 @@ TEST(CheckCoverage, CoveredUncoveredUnusedAndPartial)
 
     std::vector<std::string> findings;
     for (const CoverageFinding& f : report.findings) {
-        findings.push_back(std::to_string(static_cast<int>(f.finding)) + " " + (f.item ? f.item->item : "-") +
+        findings.push_back(std::to_string(static_cast<int>(f.finding)) + " " + (f.item ? f.item->name : "-") +
                            " " + (f.tag ? std::to_string(f.tag->line) : "-"));
     }
     EXPECT_EQ(findings, (std::vector<std::string>{"0 double word 1006 -", "1 - 4", "1 - 8", "2 word 79 3",
@@ -66,7 +65,7 @@ TEST(Coverage, ListsFindingsAsCsvWithASummaryOnStandardError)
 TEST(Coverage, AnUnreadableRowIsNoFullCoverage)
 {
     std::string table = "Address\n";
-    for (const MapRow& row : BuildAddressMap()) {
+    for (const PanelItem& row : Catalogue().Items()) {
         table += AddressText(row.address) + "\n";
     }
     EXPECT_EQ(RunWith({"coverage", "-"}, table).status, kExitOk);

@@ -28,14 +28,5 @@ TEST(JsonString, PassesUtf8AndReplacesBrokenBytes)
     EXPECT_EQ(JsonString("\xed\xa0\x80"), "\"\\ufffd\\ufffd\\ufffd\"");
 }
 
-TEST(CsvField, QuotesOnlyFieldsThatNeedIt)
-{
-    EXPECT_EQ(CsvField("Einschaltbedingung 4 / Zust. '-'"), "Einschaltbedingung 4 / Zust. '-'");
-    EXPECT_EQ(CsvField(""), "");
-    EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
-    EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
-    EXPECT_EQ(CsvField("a\r\nb"), "\"a\r\nb\"");
-}
-
 } // namespace
 } // namespace tavrino::cli

@@ -811,9 +811,9 @@ private:
             if (label->text() == QString::fromUtf8(kSetupLineCaption)) {
                 return Text(kSetupLineWordAddress);
             }
-            for (const CounterEntry& entry : kCounterEntries) {
-                if (label->objectName() == Text(entry.objectName)) {
-                    return Text(entry.address);
+            for (const WorkpieceCounterScreen::CounterLine& line : WorkpieceCounterScreen::kLines) {
+                if (label->objectName() == QString::fromUtf8(line.objectName)) {
+                    return Text(AddressText(kCounterEntries[line.counter].address));
                 }
             }
             return QStringLiteral("(no copy known for %1)").arg(label->objectName());

@@ -87,7 +87,7 @@ void CycleTypeScreen::ButtonTaktartClick()
         StringGrid9->setCell(1, r, QStringLiteral("Ein"));
     }
     for (int r = 0; r < kCycleTypeCount; ++r) {
-        StringGrid8->setCell(0, r, QStringLiteral("%1. Taktart").arg(r + 1));
+        StringGrid8->setCell(0, r, Text(CycleTypeName(r)));
     }
     // The selection and the edits stay as the last visit left them.
 }

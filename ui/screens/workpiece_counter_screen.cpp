@@ -10,8 +10,8 @@ constexpr int kLinesLeft = 16;
 constexpr int kFirstLineTop = 28;
 constexpr int kLinePitch = 20;
 
-// The entries of the counter table, in the order of the lines.
-enum Entry : std::size_t {
+// The lines of the screen, in the order of the counter table.
+enum Line : std::size_t {
     kTotal,
     kTotalNok,
     kDayTotal,
@@ -21,21 +21,38 @@ enum Entry : std::size_t {
     kResetShift,
 };
 
-// Copies the entry's own address, never the caption that shows it.
-QString Address(Entry entry)
+const CounterEntry& Counter(Line line)
 {
-    return QString::fromUtf8(kCounterEntries[entry].address);
+    return kCounterEntries[WorkpieceCounterScreen::kLines[line].counter];
 }
 
-DblClickLabel* MakeCounterLine(QWidget* box, Entry entry, int line)
+// Copies the entry's own address, never the caption that shows it.
+QString Address(Line line)
 {
-    const CounterEntry& e = kCounterEntries[entry];
-    const QByteArray name(e.objectName.data(), static_cast<qsizetype>(e.objectName.size()));
-    return MakeLabel<DblClickLabel>(box, name.constData(), QString::fromUtf8(e.caption), kLinesLeft,
-                                    kFirstLineTop + kLinePitch * line, true);
+    return Text(AddressText(Counter(line).address));
+}
+
+DblClickLabel* MakeCounterLine(QWidget* box, Line line, int row)
+{
+    const WorkpieceCounterScreen::CounterLine& shown = WorkpieceCounterScreen::kLines[line];
+    const QString caption =
+        Text(std::string(Counter(line).name)) + QString::fromUtf8(shown.separator) + Address(line);
+    return MakeLabel<DblClickLabel>(box, shown.objectName, caption, kLinesLeft,
+                                    kFirstLineTop + kLinePitch * row, true);
 }
 
 } // namespace
+
+// The captions line the addresses up as the old screen did, with blanks.
+const std::array<WorkpieceCounterScreen::CounterLine, 7> WorkpieceCounterScreen::kLines{{
+    {"LabelGesamtzaehler", 0, ":   "},
+    {"Label18", 1, ":               "},
+    {"Label19", 2, ":            "},
+    {"Label20", 3, "                  "},
+    {"Label22", 4, ":    "},
+    {"Label23", 5, ":      "},
+    {"Label24", 6, ":    "},
+}};
 
 WorkpieceCounterScreen::WorkpieceCounterScreen(QWidget* client, ScreenHost& host)
     : QObject(client), m_host(host)

@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QObject>
+#include <array>
+#include <cstddef>
 
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
@@ -16,6 +18,16 @@ class WorkpieceCounterScreen : public QObject {
     Q_OBJECT
 
 public:
+    // A line of the screen: its label, the counter of the catalogue's
+    // counter table that it shows, and what stands between the counter's
+    // name and its address in the caption.
+    struct CounterLine {
+        const char* objectName;
+        std::size_t counter;
+        const char* separator;
+    };
+    static const std::array<CounterLine, 7> kLines;
+
     // Builds the group box, hidden, in the window's client area.
     WorkpieceCounterScreen(QWidget* client, ScreenHost& host);
 

@@ -100,7 +100,7 @@ void WorkpieceStatusScreen::ButtonStatusClick()
         }
     }
     for (int r = 0; r < kWorkpieceCount; ++r) {
-        StringGrid11->setCell(0, r, QStringLiteral("Werkstück %1").arg(r + 1));
+        StringGrid11->setCell(0, r, Text(WorkpieceName(r)));
     }
     // Every opening shows the outputs of the cell the last visit left.
     StringGrid10Click();

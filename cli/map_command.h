@@ -1,0 +1,21 @@
+// tavrino-cli map: every item of the panel catalogue, one row each, in
+// screen order.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string_view>
+
+#include "core/panel_catalogue.h"
+#include "output.h"
+
+namespace tavrino::cli {
+
+// Columns screen, item, address, type, setup_line (a JSON number or null)
+// and meaning.
+void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat format, Notation notation);
+
+// `arguments` follow the word "map". Returns the exit status.
+int RunMap(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
+
+} // namespace tavrino::cli

@@ -1,0 +1,179 @@
+#include "output.h"
+
+#include <array>
+#include <charconv>
+
+#include "csv.h"
+#include "text_output.h"
+
+namespace tavrino::cli {
+namespace {
+
+constexpr std::size_t kOutputBlock = 64 * 1024;
+
+struct FormatName {
+    OutputFormat format;
+    std::string_view name;
+};
+constexpr std::array<FormatName, 3> kFormats{{
+    {OutputFormat::Csv, "csv"},
+    {OutputFormat::Tsv, "tsv"},
+    {OutputFormat::Json, "json"},
+}};
+
+// "csv, tsv or json", the default first.
+std::string FormatList(OutputFormat defaultFormat)
+{
+    std::string list;
+    std::size_t listed = 0;
+    const auto add = [&](std::string_view name) {
+        list += listed == 0 ? "" : listed == kFormats.size() - 1 ? " or " : ", ";
+        list += name;
+        ++listed;
+    };
+    for (const FormatName& entry : kFormats) {
+        if (entry.format == defaultFormat) {
+            add(entry.name);
+        }
+    }
+    for (const FormatName& entry : kFormats) {
+        if (entry.format != defaultFormat) {
+            add(entry.name);
+        }
+    }
+    return list;
+}
+
+} // namespace
+
+bool ReadFormatOption(ArgumentReader& args, OutputFormat& format, OutputFormat defaultFormat)
+{
+    std::string_view value;
+    if (!args.Value("--format", value)) {
+        return false;
+    }
+    for (const FormatName& entry : kFormats) {
+        if (entry.name == value) {
+            format = entry.format;
+            return true;
+        }
+    }
+    throw UsageError("unknown format '" + std::string(value) + "'; expected " + FormatList(defaultFormat));
+}
+
+RecordWriter::RecordWriter(std::ostream& out, OutputFormat format, std::span<const std::string_view> columns)
+    : RecordWriter(out, format, columns, Layout{})
+{}
+
+RecordWriter::RecordWriter(std::ostream& out, OutputFormat format, std::span<const std::string_view> columns,
+                           Layout layout)
+    : out_(out), format_(format), columns_(columns), layout_(layout)
+{
+    buffer_.reserve(kOutputBlock + 4096);
+    if (format_ == OutputFormat::Json) {
+        buffer_ += layout_.jsonOpening;
+        return;
+    }
+    if (layout_.header) {
+        for (const std::string_view column : columns_) {
+            Text(column);
+        }
+        // The header is no row.
+        EndRow();
+        rows_ = 0;
+    }
+}
+
+void RecordWriter::BeginCell()
+{
+    if (format_ == OutputFormat::Json) {
+        if (cell_ == 0) {
+            buffer_ += rows_ == 0 ? "\n  {" : ",\n  {";
+        } else {
+            buffer_ += ", ";
+        }
+        AppendJsonString(buffer_, columns_[cell_]);
+        buffer_ += ": ";
+    } else if (cell_ > 0) {
+        buffer_ += format_ == OutputFormat::Csv ? ',' : '\t';
+    }
+    ++cell_;
+}
+
+void RecordWriter::Text(std::string_view text)
+{
+    BeginCell();
+    switch (format_) {
+    case OutputFormat::Csv:
+        AppendQuotedCell(buffer_, text, ',');
+        break;
+    case OutputFormat::Tsv:
+        AppendTsvField(buffer_, text);
+        break;
+    case OutputFormat::Json:
+        AppendJsonString(buffer_, text);
+        break;
+    }
+}
+
+void RecordWriter::Number(std::int64_t value)
+{
+    BeginCell();
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    buffer_.append(digits.data(), end);
+}
+
+void RecordWriter::Null()
+{
+    BeginCell();
+    if (format_ == OutputFormat::Json) {
+        buffer_ += "null";
+    }
+}
+
+void RecordWriter::EndRow()
+{
+    switch (format_) {
+    case OutputFormat::Csv:
+        buffer_ += "\r\n";
+        break;
+    case OutputFormat::Tsv:
+        buffer_ += '\n';
+        break;
+    case OutputFormat::Json:
+        buffer_ += '}';
+        break;
+    }
+    cell_ = 0;
+    ++rows_;
+    WriteIfFull();
+}
+
+void RecordWriter::Finish(std::string_view jsonTail)
+{
+    if (format_ == OutputFormat::Json) {
+        buffer_ += rows_ == 0 ? "]" : "\n]";
+        buffer_ += jsonTail;
+    }
+}
+
+void RecordWriter::WriteIfFull()
+{
+    if (buffer_.size() >= kOutputBlock) {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+}
+
+bool RecordWriter::Flush()
+{
+    if (!buffer_.empty()) {
+        out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+        buffer_.clear();
+    }
+    out_.flush();
+    return static_cast<bool>(out_);
+}
+
+} // namespace tavrino::cli

@@ -1,0 +1,67 @@
+// The one output layer of the commands: the --format option and a record
+// writer that streams rows as CSV (RFC 4180, CRLF line ends), TSV (LF line
+// ends, no quoting: a tab or line break in a field becomes a blank) or JSON
+// (an array of objects, one per row, keyed by the column names).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "arguments.h"
+
+namespace tavrino::cli {
+
+enum class OutputFormat { Csv, Tsv, Json };
+
+// After ArgumentReader::Next(): true when the argument was `--format VALUE`,
+// now stored in `format`. Throws UsageError for an unknown VALUE; the message
+// lists the formats with the command's default, `defaultFormat`, first.
+bool ReadFormatOption(ArgumentReader& args, OutputFormat& format, OutputFormat defaultFormat);
+
+class RecordWriter {
+public:
+    struct Layout {
+        bool header = true;                 // CSV and TSV start with a row of the column names
+        std::string_view jsonOpening = "["; // what the JSON document starts with
+    };
+
+    // `columns` must outlive the writer. Rows are collected in a buffer and
+    // written in blocks, and whenever Flush is called.
+    RecordWriter(std::ostream& out, OutputFormat format, std::span<const std::string_view> columns);
+    RecordWriter(std::ostream& out, OutputFormat format, std::span<const std::string_view> columns,
+                 Layout layout);
+
+    // The cells of a row, in column order, then EndRow.
+    void Text(std::string_view text);
+    void Number(std::int64_t value); // a JSON number
+    void Null();                     // empty in CSV and TSV, null in JSON
+    void EndRow();
+
+    // Ends the document: JSON's closing bracket is followed by `jsonTail`.
+    void Finish(std::string_view jsonTail = "\n");
+    // Hands what is buffered to the stream; false when the stream has failed.
+    bool Flush();
+
+    std::size_t Rows() const
+    {
+        return rows_;
+    }
+
+private:
+    void BeginCell();
+    void WriteIfFull();
+
+    std::ostream& out_;
+    OutputFormat format_;
+    std::span<const std::string_view> columns_;
+    Layout layout_;
+    std::string buffer_;
+    std::size_t cell_ = 0;
+    std::size_t rows_ = 0;
+};
+
+} // namespace tavrino::cli
