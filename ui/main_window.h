@@ -17,6 +17,7 @@
 #include "ui/clipboard.h"
 #include "ui/hidden_tables.h"
 #include "ui/main_selection.h"
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/status_bar.h"
 
@@ -95,6 +96,7 @@ private:
     void StartClipboardMonitor();
 
     void BuildMenu();
+    std::vector<QWidget*> HideOrder() const;
     void ConnectHandlers();
 
     void MenueBeenden1Click();
@@ -103,9 +105,10 @@ private:
 
     AppState m_state;
     Clipboard& m_clipboard;
+    std::vector<Screen*> m_screens; // in the order they are made
     // The group boxes of the upper and lower areas, in the order they are hidden.
-    std::vector<QWidget*> m_screenGroups;
-    // The pictures that the timer blinks, with the phase in which each shows.
+    std::vector<QWidget*> m_groups;
+    // The screens' blinking pictures, with the phase in which each shows.
     std::vector<BlinkingPicture> m_blinkingPictures;
 };
 

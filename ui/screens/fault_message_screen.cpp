@@ -11,6 +11,7 @@ constexpr int kRowsTop = 24;
 // line. The grid is as wide as both and its frame, so that the numbers never
 // scroll out of view and all sixteen rows show without scroll bars.
 constexpr int kNumberColPitch = 36;
+constexpr int kTextColPitch = 351;
 constexpr int kGridWidth = 389;
 
 // "001-016" for block 0: the first and last number of the block.
@@ -50,6 +51,7 @@ void FaultMessageScreen::BuildSelection(QWidget* client)
     StringGrid4->setRowPitch(kGridRowPitch);
     StringGrid4->setColPitch(0, kNumberColPitch);
     StringGrid4->setFixedCols(1);
+    StringGrid4->setColPitch(1, kTextColPitch);
 
     // The extended ranges are not offered: the check box stays greyed and
     // its range buttons are never shown. It is wider than the old 124 pixels
@@ -95,6 +97,18 @@ void FaultMessageScreen::ConnectHandlers()
     ConnectHandler(m_host, StringGrid4, &StringGrid::DblClick, this,
                    &FaultMessageScreen::StringGrid4DblClick);
     ConnectHandler(m_host, EditStMe, &DblClickEdit::DblClick, this, &FaultMessageScreen::EditStMeDblClick);
+}
+
+std::vector<QWidget*> FaultMessageScreen::Groups() const
+{
+    return {GroupBoxStMe, GroupBoxAusgabeStMe};
+}
+
+std::vector<BlinkingPicture> FaultMessageScreen::BlinkingPictures() const
+{
+    using Phase = BlinkingPicture::Phase;
+    return {{ImageSt1, Phase::A, &m_state.FaultViewActive},
+            {ImageMeldung, Phase::A, &m_state.MessageViewActive}};
 }
 
 void FaultMessageScreen::ButtonStoerungenClick()

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "ui/app_state.h"
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
 #include "ui/widgets/picture.h"
@@ -18,7 +19,7 @@
 
 namespace tavrino {
 
-class FaultMessageScreen : public QObject {
+class FaultMessageScreen : public QObject, public Screen {
     Q_OBJECT
 
 public:
@@ -34,6 +35,10 @@ public:
     void ButtonStoerungenClick();
     void ButtonMeldungenClick();
 
+    std::vector<QWidget*> Groups() const override;
+    // Each view's picture blinks only while that view is the one opened last.
+    std::vector<BlinkingPicture> BlinkingPictures() const override;
+
     QGroupBox* GroupBoxStMe;
     QGroupBox* GroupBoxAusgabeStMe;
 
@@ -44,8 +49,7 @@ public:
     std::array<RadioButton*, 3> RangeButtons{}; // RadioButton33 to RadioButton35
 
     DblClickEdit* EditStMe;
-    // The panel line of the open view's texts; the clipboard monitor makes
-    // the picture of that view blink.
+    // The panel line of the open view's texts.
     Picture* ImageSt1;
     Picture* ImageMeldung;
 

@@ -114,6 +114,23 @@ void SetupScreen::ConnectHandlers()
     ConnectHandler(m_host, Label17, &DblClickLabel::DblClick, this, [this] { m_host.Label17DblClick(); });
 }
 
+std::vector<QWidget*> SetupScreen::Groups() const
+{
+    return {GroupEinrichtBild1, GroupBoxAusgabe1};
+}
+
+std::vector<BlinkingPicture> SetupScreen::BlinkingPictures() const
+{
+    using Phase = BlinkingPicture::Phase;
+    return {{ImagePfeile, Phase::A}, {ImageEndlage, Phase::B}, {ImageZeigerGruppe1, Phase::A}};
+}
+
+void SetupScreen::AllGroupsHidden()
+{
+    EditAusgabe1->clear();
+    EditPfeile->clear();
+}
+
 void SetupScreen::ButtonEinrichtBild1Click()
 {
     Open(kSetupScreen1);

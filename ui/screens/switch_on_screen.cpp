@@ -103,6 +103,11 @@ void SwitchOnScreen::ConnectHandlers()
     ConnectHandler(m_host, Label25, &DblClickLabel::DblClick, this, [this] { m_host.Label17DblClick(); });
 }
 
+std::vector<QWidget*> SwitchOnScreen::Groups() const
+{
+    return {GroupBoxAusgabeEinschalt, GroupBoxEinschalt};
+}
+
 void SwitchOnScreen::ButtonEinschaltClick()
 {
     m_host.HideAllGroups();

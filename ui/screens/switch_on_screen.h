@@ -10,6 +10,7 @@
 #include <array>
 
 #include "ui/app_state.h"
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
 #include "ui/widgets/radio_button.h"
@@ -17,7 +18,7 @@
 
 namespace tavrino {
 
-class SwitchOnScreen : public QObject {
+class SwitchOnScreen : public QObject, public Screen {
     Q_OBJECT
 
 public:
@@ -29,6 +30,8 @@ public:
     SwitchOnScreen(QWidget* client, AppState& state, ScreenHost& host, const StringGrid& dataEB);
 
     void ButtonEinschaltClick();
+
+    std::vector<QWidget*> Groups() const override;
 
     QGroupBox* GroupBoxEinschalt;
     QGroupBox* GroupBoxAusgabeEinschalt;

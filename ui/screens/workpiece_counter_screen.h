@@ -7,12 +7,13 @@
 #include <QLabel>
 #include <QObject>
 
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
 
 namespace tavrino {
 
-class WorkpieceCounterScreen : public QObject {
+class WorkpieceCounterScreen : public QObject, public Screen {
     Q_OBJECT
 
 public:
@@ -20,6 +21,8 @@ public:
     WorkpieceCounterScreen(QWidget* client, ScreenHost& host);
 
     void ButtonWerkstueckzaehlerClick();
+
+    std::vector<QWidget*> Groups() const override;
 
     QGroupBox* GroupBoxWerkstueckzaehler;
     DblClickLabel* LabelGesamtzaehler;
