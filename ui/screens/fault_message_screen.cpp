@@ -125,8 +125,8 @@ void FaultMessageScreen::ButtonStoerungenClick()
     // Runs the block handler only when another block was marked; it then
     // fills the list from the view shown before, which the steps below redo.
     RadioButtons[0]->setChecked(true);
-    m_state.BlockRowOffset = 0;
-    m_state.TextColumn = 0;
+    m_blockRowOffset = 0;
+    m_textColumn = 0;
     StringGrid4->setRow(0);
     RadioButtonClick(0);
 }
@@ -143,19 +143,19 @@ void FaultMessageScreen::ButtonMeldungenClick()
     GroupBoxStMe->setTitle(QStringLiteral("Meldungen"));
     GroupBoxStMe->show();
     RadioButtons[0]->setChecked(true);
-    m_state.BlockRowOffset = 0;
-    m_state.TextColumn = 2;
+    m_blockRowOffset = 0;
+    m_textColumn = 2;
     StringGrid4->setRow(0);
     RadioButtonClick(0);
 }
 
 void FaultMessageScreen::RadioButtonClick(int block)
 {
-    m_state.BlockRowOffset = kRowsPerBlock * block;
+    m_blockRowOffset = kRowsPerBlock * block;
     for (int r = 0; r < StringGrid4->rowCount(); ++r) {
-        const int source = m_state.BlockRowOffset + r;
-        StringGrid4->setCell(0, r, m_dataStMe.Cells(m_state.TextColumn, source));
-        StringGrid4->setCell(1, r, m_dataStMe.Cells(m_state.TextColumn + 1, source));
+        const int source = m_blockRowOffset + r;
+        StringGrid4->setCell(0, r, m_dataStMe.Cells(m_textColumn, source));
+        StringGrid4->setCell(1, r, m_dataStMe.Cells(m_textColumn + 1, source));
     }
     StringGrid4->setRow(0);
     StringGrid4Click();
@@ -163,7 +163,7 @@ void FaultMessageScreen::RadioButtonClick(int block)
 
 void FaultMessageScreen::StringGrid4Click()
 {
-    const int index = m_state.BlockRowOffset + StringGrid4->row();
+    const int index = m_blockRowOffset + StringGrid4->row();
     if (m_state.FaultViewActive) {
         EditStMe->setText(Text(FaultAddress(index, m_state.FaultBase)));
     }

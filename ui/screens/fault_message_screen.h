@@ -39,6 +39,18 @@ public:
     // Each view's picture blinks only while that view is the one opened last.
     std::vector<BlinkingPicture> BlinkingPictures() const override;
 
+    // The column of the hidden table that holds the open view's numbers:
+    // 0 for faults, 2 for messages; the texts stand in the next column.
+    int TextColumn() const
+    {
+        return m_textColumn;
+    }
+    // The index of the marked block's first number.
+    int BlockRowOffset() const
+    {
+        return m_blockRowOffset;
+    }
+
     QGroupBox* GroupBoxStMe;
     QGroupBox* GroupBoxAusgabeStMe;
 
@@ -66,6 +78,8 @@ private:
     AppState& m_state;
     ScreenHost& m_host;
     const StringGrid& m_dataStMe;
+    int m_textColumn = 0;
+    int m_blockRowOffset = 0;
 };
 
 } // namespace tavrino

@@ -36,6 +36,12 @@ public:
     // Empties the two read-only outputs, whichever screen opens next.
     void AllGroupsHidden() override;
 
+    // The bit of the selected function and side, counted from the area bases.
+    int CurrentBitOffset() const
+    {
+        return m_currentBitOffset;
+    }
+
     QGroupBox* GroupEinrichtBild1;
     QGroupBox* GroupBoxAusgabe1;
     QGroupBox* GroupBox1;
@@ -83,6 +89,11 @@ private:
     AppState& m_state;
     ScreenHost& m_host;
     const StringGrid& m_dataER;
+    // The column of the hidden movement table that holds group 1 of the
+    // screen opened last.
+    int m_groupColumnOffset = 0;
+    int m_currentGroup = 0;
+    int m_currentBitOffset = 0;
 };
 
 } // namespace tavrino

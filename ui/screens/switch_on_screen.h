@@ -33,6 +33,12 @@ public:
 
     std::vector<QWidget*> Groups() const override;
 
+    // The index of the marked group's first condition.
+    int SwitchOnGroupOffset() const
+    {
+        return m_switchOnGroupOffset;
+    }
+
     QGroupBox* GroupBoxEinschalt;
     QGroupBox* GroupBoxAusgabeEinschalt;
 
@@ -65,6 +71,7 @@ private:
     AppState& m_state;
     ScreenHost& m_host;
     const StringGrid& m_dataEB;
+    int m_switchOnGroupOffset = 0;
 };
 
 } // namespace tavrino
