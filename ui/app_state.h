@@ -3,7 +3,8 @@
 // screens write, the view flags and blink phase of the blinking pictures,
 // the clipboard and the version. A screen's working state (the setup
 // screen's group and bit, the texts screen's block and column, the
-// switch-on group) is the screen's own.
+// switch-on group) is the screen's own, and the project texts keep theirs
+// in ProjectTexts.
 #pragma once
 
 #include <QString>
@@ -39,14 +40,6 @@ struct AppState {
     bool BlinkPhase = false;
     QString ClipboardPreview = QString(20, QLatin1Char(' '));
     QString ClipboardText;
-
-    // Project texts.
-    int ProjectTextCount = 0;
-    QString ProjectKeyText;
-    QString ProjectValueText;
-    QString SearchParamResult;
-    bool SearchParamFound = false;
-    int SearchParamRow = 0;
 };
 
 } // namespace tavrino

@@ -4,8 +4,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
-#include "project/project_text.h"
-#include "project/windows1252.h"
 #include "ui/clipboard_monitor.h"
 #include "ui/info_dialog.h"
 #include "ui/screens/cycle_type_screen.h"
@@ -38,7 +36,7 @@ QWidget* MakeClient(QMainWindow& window)
 
 TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
     : QMainWindow(parent), Client(MakeClient(*this)), StatusBar1(new StatusBar(this)), Selection(Client),
-      Tables(Client), m_clipboard(clipboard)
+      Tables(Client), Texts(*this, Tables), m_clipboard(clipboard)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -236,47 +234,22 @@ void TForm1::Info1Click()
 
 void TForm1::OpenProjectClick()
 {
-    const project::FileBytes file = project::ReadProjectFile(std::string(project::kProjectFileName));
-    // A file that cannot be opened loads nothing and says nothing; after a
-    // read error the lines read before it stay.
-    for (const std::string& line : project::SplitLines(file.bytes)) {
-        DecodeLine(QString::fromStdString(project::DecodeWindows1252(line)));
-    }
+    Texts.OpenProjectClick();
 }
 
 void TForm1::DecodeLine(const QString& line)
 {
-    const project::TextRow row = project::DecodeLine(line.toStdString());
-    StringGrid* texts = Tables.StringGridTexte;
-    m_state.ProjectKeyText = QString::fromStdString(row.key);
-    texts->setCell(0, m_state.ProjectTextCount, m_state.ProjectKeyText);
-    m_state.ProjectValueText = QString::fromStdString(row.value);
-    texts->setCell(1, m_state.ProjectTextCount, m_state.ProjectValueText);
-    ++m_state.ProjectTextCount;
-    texts->setRowCount(texts->rowCount() + 1);
+    Texts.DecodeLine(line);
 }
 
 void TForm1::DebugClick()
 {
-    HideAllGroups();
-    Tables.GroupBoxDatenER->show();
+    Texts.DebugClick();
 }
 
 QString TForm1::SearchParam(const QString& key)
 {
-    m_state.SearchParamResult.clear();
-    m_state.SearchParamFound = false;
-    m_state.SearchParamRow = 0;
-    const StringGrid* texts = Tables.StringGridTexte;
-    while (m_state.SearchParamRow < texts->rowCount()) {
-        if (texts->Cells(0, m_state.SearchParamRow) == key) {
-            m_state.SearchParamFound = true;
-            m_state.SearchParamResult = texts->Cells(1, m_state.SearchParamRow);
-            break;
-        }
-        ++m_state.SearchParamRow;
-    }
-    return m_state.SearchParamFound ? m_state.SearchParamResult : QString();
+    return Texts.SearchParam(key);
 }
 
 } // namespace tavrino

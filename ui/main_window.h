@@ -9,7 +9,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
-#include <memory>
 #include <vector>
 
 #include "ui/app_state.h"
@@ -17,6 +16,7 @@
 #include "ui/clipboard.h"
 #include "ui/hidden_tables.h"
 #include "ui/main_selection.h"
+#include "ui/project_texts.h"
 #include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/status_bar.h"
@@ -66,6 +66,7 @@ public:
     QGroupBox* GroupBoxStatuszeile;
     MainSelection Selection;
     HiddenTables Tables;
+    ProjectTexts Texts;
     SetupScreen* Setup;
     SearchBitPanel* SearchBit;
     FaultMessageScreen* FaultMessages;
@@ -85,8 +86,8 @@ public:
     TForm2* Form2 = nullptr;
 
 public slots:
-    // Project texts. Slots, so that they can be reached by name although
-    // their menu entries stay hidden and disabled.
+    // The project texts (see ProjectTexts). Slots, so that they can be
+    // reached by name although their menu entries stay hidden and disabled.
     void OpenProjectClick();
     void DebugClick();
     void DecodeLine(const QString& line);
