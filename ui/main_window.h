@@ -1,7 +1,12 @@
-// The main window. It owns the application state, the menu, the status bar,
-// the main selection, the hidden tables and the screens, and it gives the
-// screens the operations they share (ScreenHost). Each screen is a class of
-// its own under ui/screens/; this class only builds and wires them.
+// The main window: wiring only. It owns the application state, the menu,
+// the status bar, the main selection, the hidden tables, the project texts
+// and the screens, connects each main-selection button to its screen's
+// opening handler, and gives the screens what they share through
+// ScreenHost: HideAllGroups, the clipboard, the status bar and the report of
+// an error raised in a handler. Each screen is a class of its own under
+// ui/screens/ with its controls, handlers and own state; the window never
+// names a screen's control, it asks each screen (the Screen interface) for
+// its group boxes, its blinking pictures and what to do when hidden.
 #pragma once
 
 #include <QAction>
