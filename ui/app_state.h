@@ -1,5 +1,10 @@
 // The application state, held by the main window for the whole run and
-// shared with the screens, which read and write the entries they need.
+// lent to the screens: the area bases, the setup line base that four
+// screens write, the view flags and blink phase of the blinking pictures,
+// the clipboard and the version. A screen's working state (the setup
+// screen's group and bit, the texts screen's block and column, the
+// switch-on group) is the screen's own, and the project texts keep theirs
+// in ProjectTexts.
 #pragma once
 
 #include <QString>
@@ -27,33 +32,14 @@ struct AppState {
     // Base of the setup line number of the screen opened last.
     int SetupLineBase = 0;
 
-    // Setup screens.
-    int GroupColumnOffset = 0;
-    int CurrentGroup = 0;
-    int CurrentBitOffset = 0;
-
-    // Fault and message texts.
+    // The texts view opened last; its picture is the one that blinks.
     bool FaultViewActive = false;
     bool MessageViewActive = false;
-    int TextColumn = 0;
-    int BlockRowOffset = 0;
-    int ExtendedOffset = 0;
-
-    // Switch-on conditions.
-    int SwitchOnGroupOffset = 0;
 
     // Clipboard monitor and blinking indicators.
     bool BlinkPhase = false;
     QString ClipboardPreview = QString(20, QLatin1Char(' '));
     QString ClipboardText;
-
-    // Project texts.
-    int ProjectTextCount = 0;
-    QString ProjectKeyText;
-    QString ProjectValueText;
-    QString SearchParamResult;
-    bool SearchParamFound = false;
-    int SearchParamRow = 0;
 };
 
 } // namespace tavrino

@@ -4,11 +4,27 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#if defined(TAVRINO_X11_CLIPBOARD) && QT_CONFIG(xcb)
 #include "ui/x11_selection_reader.h"
+#endif
 
 namespace tavrino {
+namespace {
 
-SystemClipboard::SystemClipboard() : m_x11(X11SelectionReader::Create([this] { NotifyChanged(); }))
+// The X11 reader when the build has it and the application runs on X11;
+// none elsewhere.
+std::unique_ptr<ForeignTextReader> MakeForeignTextReader([[maybe_unused]] std::function<void()> answeredLate)
+{
+#if defined(TAVRINO_X11_CLIPBOARD) && QT_CONFIG(xcb)
+    return X11SelectionReader::Create(std::move(answeredLate));
+#else
+    return nullptr;
+#endif
+}
+
+} // namespace
+
+SystemClipboard::SystemClipboard() : m_foreign(MakeForeignTextReader([this] { NotifyChanged(); }))
 {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) {
         QObject::connect(clipboard, &QClipboard::dataChanged, &m_context, [this] { NotifyChanged(); });
@@ -35,8 +51,8 @@ void SystemClipboard::ReadText(ReadHandler done)
     }
     // Our own text Qt has at hand; another program's would cost Qt a
     // blocking round trip to that program.
-    if (m_x11 && !clipboard->ownsClipboard()) {
-        m_x11->Read(std::move(done));
+    if (m_foreign && !clipboard->ownsClipboard()) {
+        m_foreign->Read(std::move(done));
         return;
     }
     const QMimeData* data = clipboard->mimeData(QClipboard::Clipboard);

@@ -66,11 +66,20 @@ private:
     std::function<void()> m_changeHandler;
 };
 
-class X11SelectionReader;
+// Reads the text that another program holds on the clipboard without
+// waiting for that program, where Qt's own read would.
+class ForeignTextReader {
+public:
+    virtual ~ForeignTextReader() = default;
+    // Calls `done` once, now or later from the event loop, as
+    // Clipboard::ReadText does.
+    virtual void Read(Clipboard::ReadHandler done) = 0;
+};
 
-// The clipboard of the window system, through Qt. On X11 a text that another
-// program holds is fetched without waiting for that program (see
-// X11SelectionReader); everywhere else, and for our own text, Qt reads it.
+// The clipboard of the window system, through Qt. On X11, when the build has
+// the X11 reader, a text that another program holds is fetched without
+// waiting for that program (see X11SelectionReader); everywhere else
+// (Wayland, Windows, macOS, offscreen), and for our own text, Qt reads it.
 class SystemClipboard : public Clipboard {
 public:
     SystemClipboard();
@@ -80,8 +89,8 @@ public:
     void ReadText(ReadHandler done) override;
 
 private:
-    QObject m_context; // ends the connection to Qt's clipboard with this object
-    std::unique_ptr<X11SelectionReader> m_x11;
+    QObject m_context;                            // ends the connection to Qt's clipboard with this object
+    std::unique_ptr<ForeignTextReader> m_foreign; // none where Qt reads every text
 };
 
 } // namespace tavrino

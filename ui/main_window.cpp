@@ -4,8 +4,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
-#include "project/project_text.h"
-#include "project/windows1252.h"
 #include "ui/clipboard_monitor.h"
 #include "ui/info_dialog.h"
 #include "ui/screens/cycle_type_screen.h"
@@ -38,7 +36,7 @@ QWidget* MakeClient(QMainWindow& window)
 
 TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
     : QMainWindow(parent), Client(MakeClient(*this)), StatusBar1(new StatusBar(this)), Selection(Client),
-      Tables(Client), m_clipboard(clipboard)
+      Tables(Client), Texts(*this, Tables), m_clipboard(clipboard)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -59,28 +57,17 @@ TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
     CycleTypes = new CycleTypeScreen(Client, m_state, *this);
     WorkpieceStatus = new WorkpieceStatusScreen(Client, m_state, *this);
     WorkpieceCounters = new WorkpieceCounterScreen(Client, *this);
-
-    // In the order HideAllGroups hides them.
-    m_screenGroups = {
-        Selection.GroupHauptauswahl,
-        GroupBoxStatuszeile,
-        WorkpieceStatus->GroupBoxStatus,
-        Setup->GroupEinrichtBild1,
-        WorkpieceCounters->GroupBoxWerkstueckzaehler,
-        Setup->GroupBoxAusgabe1,
-        FaultMessages->GroupBoxStMe,
-        FaultMessages->GroupBoxAusgabeStMe,
-        SwitchOn->GroupBoxAusgabeEinschalt,
-        SwitchOn->GroupBoxEinschalt,
-        SearchBit->GroupBoxSearchBit,
-        CycleTypes->GroupBoxTaktarten,
-    };
+    m_screens = {Setup, SearchBit, FaultMessages, SwitchOn, CycleTypes, WorkpieceStatus, WorkpieceCounters};
+    m_groups = HideOrder();
+    for (const Screen* screen : m_screens) {
+        const std::vector<BlinkingPicture> pictures = screen->BlinkingPictures();
+        m_blinkingPictures.insert(m_blinkingPictures.end(), pictures.begin(), pictures.end());
+    }
     ConnectHandlers();
     StartClipboardMonitor();
     resize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
 
     StatusBar1->SetPanelText(0, QStringLiteral("Daten durch Doppelklick in Zwischenablage kopieren!"));
-    FaultMessages->StringGrid4->setColPitch(1, 351); // the text column: 350 and its grid line
     Tables.Generate();
     setWindowTitle(QStringLiteral("Tavrino  ") + m_state.VersionText + QStringLiteral(" "));
     HideAllGroups();
@@ -105,6 +92,23 @@ void TForm1::BuildMenu()
     }
     Hilfe1 = Named(bar->addMenu(QStringLiteral("Hilfe")), "Hilfe1");
     Info1 = Named(Hilfe1->addAction(QStringLiteral("Info")), "Info1");
+}
+
+std::vector<QWidget*> TForm1::HideOrder() const
+{
+    // Each screen's boxes in the screen's own order, but the counters' box
+    // between the setup screen's two, as the first version had it: hiding a
+    // box that holds the focus moves the focus along the tab chain, so the
+    // order is part of the behaviour.
+    const std::initializer_list<std::pair<const Screen*, std::size_t>> order = {
+        {WorkpieceStatus, 0}, {Setup, 0},    {WorkpieceCounters, 0}, {Setup, 1},     {FaultMessages, 0},
+        {FaultMessages, 1},   {SwitchOn, 0}, {SwitchOn, 1},          {SearchBit, 0}, {CycleTypes, 0},
+    };
+    std::vector<QWidget*> groups{Selection.GroupHauptauswahl, GroupBoxStatuszeile};
+    for (const auto& [screen, box] : order) {
+        groups.push_back(screen->Groups().at(box));
+    }
+    return groups;
 }
 
 void TForm1::ConnectHandlers()
@@ -138,11 +142,12 @@ void TForm1::ConnectHandlers()
 
 void TForm1::HideAllGroups()
 {
-    for (QWidget* group : m_screenGroups) {
+    for (QWidget* group : m_groups) {
         group->hide();
     }
-    Setup->EditAusgabe1->clear();
-    Setup->EditPfeile->clear();
+    for (Screen* screen : m_screens) {
+        screen->AllGroupsHidden();
+    }
 }
 
 void TForm1::CopyToClipboard(const QString& text)
@@ -195,16 +200,6 @@ void TForm1::ButtonStatuszeileClick()
 void TForm1::StartClipboardMonitor()
 {
     Monitor = new ClipboardMonitor(m_clipboard, this);
-    using Phase = BlinkingPicture::Phase;
-    m_blinkingPictures = {
-        {Setup->ImagePfeile, Phase::A},
-        {Setup->ImageEndlage, Phase::B},
-        {Setup->ImageZeigerGruppe1, Phase::A},
-        {CycleTypes->ImageEinschalt, Phase::A},
-        {WorkpieceStatus->ImageStatus, Phase::A},
-        {FaultMessages->ImageSt1, Phase::A, &m_state.FaultViewActive},
-        {FaultMessages->ImageMeldung, Phase::A, &m_state.MessageViewActive},
-    };
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(600);
     connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
@@ -239,47 +234,22 @@ void TForm1::Info1Click()
 
 void TForm1::OpenProjectClick()
 {
-    const project::FileBytes file = project::ReadProjectFile(std::string(project::kProjectFileName));
-    // A file that cannot be opened loads nothing and says nothing; after a
-    // read error the lines read before it stay.
-    for (const std::string& line : project::SplitLines(file.bytes)) {
-        DecodeLine(QString::fromStdString(project::DecodeWindows1252(line)));
-    }
+    Texts.OpenProjectClick();
 }
 
 void TForm1::DecodeLine(const QString& line)
 {
-    const project::TextRow row = project::DecodeLine(line.toStdString());
-    StringGrid* texts = Tables.StringGridTexte;
-    m_state.ProjectKeyText = QString::fromStdString(row.key);
-    texts->setCell(0, m_state.ProjectTextCount, m_state.ProjectKeyText);
-    m_state.ProjectValueText = QString::fromStdString(row.value);
-    texts->setCell(1, m_state.ProjectTextCount, m_state.ProjectValueText);
-    ++m_state.ProjectTextCount;
-    texts->setRowCount(texts->rowCount() + 1);
+    Texts.DecodeLine(line);
 }
 
 void TForm1::DebugClick()
 {
-    HideAllGroups();
-    Tables.GroupBoxDatenER->show();
+    Texts.DebugClick();
 }
 
 QString TForm1::SearchParam(const QString& key)
 {
-    m_state.SearchParamResult.clear();
-    m_state.SearchParamFound = false;
-    m_state.SearchParamRow = 0;
-    const StringGrid* texts = Tables.StringGridTexte;
-    while (m_state.SearchParamRow < texts->rowCount()) {
-        if (texts->Cells(0, m_state.SearchParamRow) == key) {
-            m_state.SearchParamFound = true;
-            m_state.SearchParamResult = texts->Cells(1, m_state.SearchParamRow);
-            break;
-        }
-        ++m_state.SearchParamRow;
-    }
-    return m_state.SearchParamFound ? m_state.SearchParamResult : QString();
+    return Texts.SearchParam(key);
 }
 
 } // namespace tavrino

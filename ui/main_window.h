@@ -1,7 +1,12 @@
-// The main window. It owns the application state, the menu, the status bar,
-// the main selection, the hidden tables and the screens, and it gives the
-// screens the operations they share (ScreenHost). Each screen is a class of
-// its own under ui/screens/; this class only builds and wires them.
+// The main window: wiring only. It owns the application state, the menu,
+// the status bar, the main selection, the hidden tables, the project texts
+// and the screens, connects each main-selection button to its screen's
+// opening handler, and gives the screens what they share through
+// ScreenHost: HideAllGroups, the clipboard, the status bar and the report of
+// an error raised in a handler. Each screen is a class of its own under
+// ui/screens/ with its controls, handlers and own state; the window never
+// names a screen's control, it asks each screen (the Screen interface) for
+// its group boxes, its blinking pictures and what to do when hidden.
 #pragma once
 
 #include <QAction>
@@ -9,7 +14,6 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
-#include <memory>
 #include <vector>
 
 #include "ui/app_state.h"
@@ -17,6 +21,8 @@
 #include "ui/clipboard.h"
 #include "ui/hidden_tables.h"
 #include "ui/main_selection.h"
+#include "ui/project_texts.h"
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/status_bar.h"
 
@@ -65,6 +71,7 @@ public:
     QGroupBox* GroupBoxStatuszeile;
     MainSelection Selection;
     HiddenTables Tables;
+    ProjectTexts Texts;
     SetupScreen* Setup;
     SearchBitPanel* SearchBit;
     FaultMessageScreen* FaultMessages;
@@ -84,8 +91,8 @@ public:
     TForm2* Form2 = nullptr;
 
 public slots:
-    // Project texts. Slots, so that they can be reached by name although
-    // their menu entries stay hidden and disabled.
+    // The project texts (see ProjectTexts). Slots, so that they can be
+    // reached by name although their menu entries stay hidden and disabled.
     void OpenProjectClick();
     void DebugClick();
     void DecodeLine(const QString& line);
@@ -95,6 +102,7 @@ private:
     void StartClipboardMonitor();
 
     void BuildMenu();
+    std::vector<QWidget*> HideOrder() const;
     void ConnectHandlers();
 
     void MenueBeenden1Click();
@@ -103,9 +111,10 @@ private:
 
     AppState m_state;
     Clipboard& m_clipboard;
+    std::vector<Screen*> m_screens; // in the order they are made
     // The group boxes of the upper and lower areas, in the order they are hidden.
-    std::vector<QWidget*> m_screenGroups;
-    // The pictures that the timer blinks, with the phase in which each shows.
+    std::vector<QWidget*> m_groups;
+    // The screens' blinking pictures, with the phase in which each shows.
     std::vector<BlinkingPicture> m_blinkingPictures;
 };
 

@@ -1,5 +1,7 @@
-// What a screen gets from the main window: the shared operations, and the
-// one place where an error raised in an event handler is reported.
+// What a screen gets from the main window: the operations the screens
+// share, and the one place where an error raised in an event handler is
+// reported. Its counterpart, Screen (ui/screen.h), is what the window asks
+// of a screen; with the two, the window never names a screen's control.
 #pragma once
 
 #include <QObject>

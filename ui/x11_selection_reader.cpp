@@ -9,6 +9,10 @@
 #include <cstring>
 #include <xcb/xcb.h>
 
+#if !QT_CONFIG(xcb)
+#error "The X11 clipboard reader needs a Qt with its xcb platform; configure with -DTAVRINO_X11_CLIPBOARD=OFF"
+#endif
+
 namespace tavrino {
 namespace {
 

@@ -4,6 +4,10 @@
 // Here the request goes out on Qt's own X connection, into a small window of
 // ours; the answer comes back as an event through the event loop, and a
 // timer gives up on an owner that does not answer.
+//
+// Built only with the CMake option TAVRINO_X11_CLIPBOARD, on by default
+// where Qt has its xcb platform and libxcb is found; without it Qt reads
+// every clipboard text itself.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -19,7 +23,7 @@ struct xcb_connection_t;
 
 namespace tavrino {
 
-class X11SelectionReader : public QObject, public QAbstractNativeEventFilter {
+class X11SelectionReader : public QObject, public QAbstractNativeEventFilter, public ForeignTextReader {
 public:
     // How long the owner of the clipboard has to answer.
     static constexpr int kTimeoutMs = 1000;
@@ -39,7 +43,7 @@ public:
     // owner does not answer within kTimeoutMs, still owes the answer to an
     // earlier read (asked less than kAskAgainMs ago), or the X connection
     // fails.
-    void Read(Clipboard::ReadHandler done);
+    void Read(Clipboard::ReadHandler done) override;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 

@@ -82,8 +82,8 @@ private:
         const AppState& state = m_form->State();
         QCOMPARE(state.FaultViewActive, faults);
         QCOMPARE(state.MessageViewActive, !faults);
-        QCOMPARE(state.TextColumn, faults ? 0 : 2);
-        QCOMPARE(state.BlockRowOffset, 0);
+        QCOMPARE(m_screen->TextColumn(), faults ? 0 : 2);
+        QCOMPARE(m_screen->BlockRowOffset(), 0);
     }
 
 private slots:
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(m_screen->StringGrid4->row(), 0);
         QCOMPARE(List(), ExpectedList(" Störungstext Nr. ", 65));
         QCOMPARE(m_screen->EditStMe->text(), QStringLiteral("DB59.DBX270.0"));
-        QCOMPARE(m_form->State().BlockRowOffset, 64);
+        QCOMPARE(m_screen->BlockRowOffset(), 64);
     }
 
     // The range buttons lie in a box inside this group box and must not join

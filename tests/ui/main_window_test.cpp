@@ -18,6 +18,20 @@
 
 namespace tavrino::test {
 
+// Notes the names of the watched widgets in the order they are hidden.
+class HideRecorder : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) {
+            hidden << watched->objectName();
+        }
+        return false;
+    }
+
+    QStringList hidden;
+};
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -158,6 +172,53 @@ private slots:
 
         form.Haupt->trigger();
         QVERIFY(form.Selection.GroupHauptauswahl->isVisible());
+    }
+
+    // Every box that a screen lists, and the window's own two, in the order
+    // of the first version: hiding a box that holds the focus passes the
+    // focus on along the tab chain, so the order is kept.
+    void hideAllGroupsHidesEveryScreensBoxesInTheirOrder()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        HideRecorder recorder;
+        QList<QWidget*> boxes{form.Selection.GroupHauptauswahl, form.GroupBoxStatuszeile};
+        for (const Screen* screen : std::initializer_list<const Screen*>{
+                 form.Setup, form.SearchBit, form.FaultMessages, form.SwitchOn, form.CycleTypes,
+                 form.WorkpieceStatus, form.WorkpieceCounters}) {
+            for (QWidget* box : screen->Groups()) {
+                boxes << box;
+            }
+        }
+        QStringList listed;
+        for (QWidget* box : boxes) {
+            box->show();
+            box->installEventFilter(&recorder);
+            listed << box->objectName();
+        }
+
+        form.HideAllGroups();
+        const QStringList order{
+            QStringLiteral("GroupHauptauswahl"),
+            QStringLiteral("GroupBoxStatuszeile"),
+            QStringLiteral("GroupBoxStatus"),
+            QStringLiteral("GroupEinrichtBild1"),
+            QStringLiteral("GroupBoxWerkstueckzaehler"),
+            QStringLiteral("GroupBoxAusgabe1"),
+            QStringLiteral("GroupBoxStMe"),
+            QStringLiteral("GroupBoxAusgabeStMe"),
+            QStringLiteral("GroupBoxAusgabeEinschalt"),
+            QStringLiteral("GroupBoxEinschalt"),
+            QStringLiteral("GroupBoxSearchBit"),
+            QStringLiteral("GroupBoxTaktarten"),
+        };
+        QCOMPARE(recorder.hidden, order);
+        listed.sort();
+        QStringList sorted = order;
+        sorted.sort();
+        QCOMPARE(listed, sorted); // no box listed twice or left out
     }
 
     void copyPutsTheTextOnTheClipboard()

@@ -74,14 +74,14 @@ private slots:
         const QStringList once = {QStringLiteral("K1 |Text 1"), QStringLiteral("K2 |A 4"),
                                   QStringLiteral("Kä |€ 5"), QStringLiteral("|")};
         QCOMPARE(Rows(), once);
-        const AppState& state = m_form->State();
-        QCOMPARE(state.ProjectTextCount, 3);
-        QCOMPARE(state.ProjectKeyText, QStringLiteral("Kä "));
-        QCOMPARE(state.ProjectValueText, QStringLiteral("€ 5"));
+        const ProjectTexts& texts = m_form->Texts;
+        QCOMPARE(texts.ProjectTextCount(), 3);
+        QCOMPARE(texts.ProjectKeyText(), QStringLiteral("Kä "));
+        QCOMPARE(texts.ProjectValueText(), QStringLiteral("€ 5"));
 
         Invoke("OpenProjectClick");
         QCOMPARE(Rows(), once.mid(0, 3) + once);
-        QCOMPARE(state.ProjectTextCount, 6);
+        QCOMPARE(texts.ProjectTextCount(), 6);
     }
 
     void searchParamNeedsTheKeysBlank()
@@ -92,23 +92,23 @@ private slots:
             QVERIFY(QMetaObject::invokeMethod(m_form.get(), "DecodeLine",
                                               Q_ARG(QString, QStringLiteral("K2 \"A 4\"\n"))));
         }
-        const AppState& state = m_form->State();
+        const ProjectTexts& texts = m_form->Texts;
         QCOMPARE(SearchParam(QStringLiteral("K2 ")), QStringLiteral("A 4"));
-        QCOMPARE(state.SearchParamRow, 1); // the first copy
+        QCOMPARE(texts.SearchParamRow(), 1); // the first copy
         QCOMPARE(SearchParam(QStringLiteral("K1")), QString());
-        QVERIFY(!state.SearchParamFound);
-        QCOMPARE(state.SearchParamRow, 5);
+        QVERIFY(!texts.SearchParamFound());
+        QCOMPARE(texts.SearchParamRow(), 5);
         // The empty key finds the empty last row.
         QCOMPARE(SearchParam(QString()), QString());
-        QVERIFY(state.SearchParamFound);
-        QCOMPARE(state.SearchParamRow, 4);
+        QVERIFY(texts.SearchParamFound());
+        QCOMPARE(texts.SearchParamRow(), 4);
     }
 
     void missingFileLoadsNothing()
     {
         Invoke("OpenProjectClick");
         QCOMPARE(Rows(), QStringList{QStringLiteral("|")});
-        QCOMPARE(m_form->State().ProjectTextCount, 0);
+        QCOMPARE(m_form->Texts.ProjectTextCount(), 0);
     }
 
     void debugShowsTheHiddenTablesForGood()

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(Outputs(*m_screen),
                  (QStringList{QStringLiteral("DB59.DBX146.5"), QStringLiteral("DB59.DBX214.5"),
                               QStringLiteral("DB59.DBX194.4"), QStringLiteral("167")}));
-        QCOMPARE(m_form->State().CurrentBitOffset, 133);
+        QCOMPARE(m_screen->CurrentBitOffset(), 133);
         QCOMPARE(m_screen->LabelEndlage->text(), QStringLiteral("133"));
         VerifyInStep(*m_screen);
     }
@@ -125,7 +125,7 @@ private slots:
                               QStringLiteral("DB59.DBX195.7"), QStringLiteral("341")}));
         QCOMPARE(MovementTexts(*m_screen), Numbers(241, 256));
         ClickCell(m_screen->StringGrid3, 15, 1);
-        QCOMPARE(m_form->State().CurrentBitOffset, 511);
+        QCOMPARE(m_screen->CurrentBitOffset(), 511);
         QCOMPARE(Outputs(*m_screen),
                  (QStringList{QStringLiteral("DB59.DBX193.7"), QStringLiteral("DB59.DBX261.7"),
                               QStringLiteral("DB59.DBX195.7"), QStringLiteral("356")}));

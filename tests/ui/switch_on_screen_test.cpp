@@ -108,7 +108,7 @@ private slots:
         QVERIFY(m_screen->EditEBre->isReadOnly());
         QVERIFY(!m_screen->EditERzeileEinschalt->isReadOnly());
         QCOMPARE(m_form->State().SetupLineBase, 0);
-        QCOMPARE(m_form->State().SwitchOnGroupOffset, 0);
+        QCOMPARE(m_screen->SwitchOnGroupOffset(), 0);
     }
 
     void reopeningAfterGroupThreeStartsAtConditionOne()
@@ -197,7 +197,7 @@ private slots:
         VerifySelection(17, 0);
         QCOMPARE(Outputs(), (QStringList{QStringLiteral("DB59.DBX1784.1"), QStringLiteral("DB59.DBX1784.0"),
                                          QStringLiteral("17")}));
-        QCOMPARE(m_form->State().SwitchOnGroupOffset, 16);
+        QCOMPARE(m_screen->SwitchOnGroupOffset(), 16);
     }
 
     void onlyTheStateMinusEditWritesTheStatusPanel()

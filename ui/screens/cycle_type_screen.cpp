@@ -75,6 +75,16 @@ void CycleTypeScreen::ConnectHandlers()
     ConnectHandler(m_host, Label34, &DblClickLabel::DblClick, this, [this] { m_host.Label17DblClick(); });
 }
 
+std::vector<QWidget*> CycleTypeScreen::Groups() const
+{
+    return {GroupBoxTaktarten};
+}
+
+std::vector<BlinkingPicture> CycleTypeScreen::BlinkingPictures() const
+{
+    return {{ImageEinschalt, BlinkingPicture::Phase::A}};
+}
+
 void CycleTypeScreen::ButtonTaktartClick()
 {
     m_host.HideAllGroups();

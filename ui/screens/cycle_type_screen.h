@@ -10,6 +10,7 @@
 
 #include "core/screen_addresses.h"
 #include "ui/app_state.h"
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
 #include "ui/widgets/picture.h"
@@ -17,7 +18,7 @@
 
 namespace tavrino {
 
-class CycleTypeScreen : public QObject {
+class CycleTypeScreen : public QObject, public Screen {
     Q_OBJECT
 
 public:
@@ -25,6 +26,9 @@ public:
     CycleTypeScreen(QWidget* client, AppState& state, ScreenHost& host);
 
     void ButtonTaktartClick();
+
+    std::vector<QWidget*> Groups() const override;
+    std::vector<BlinkingPicture> BlinkingPictures() const override;
 
     QGroupBox* GroupBoxTaktarten;
     std::array<QLabel*, kCycleTypeCount> RowLabels{}; // Label26 to Label33

@@ -11,6 +11,7 @@ constexpr int kRowsTop = 24;
 // line. The grid is as wide as both and its frame, so that the numbers never
 // scroll out of view and all sixteen rows show without scroll bars.
 constexpr int kNumberColPitch = 36;
+constexpr int kTextColPitch = 351;
 constexpr int kGridWidth = 389;
 
 // "001-016" for block 0: the first and last number of the block.
@@ -50,6 +51,7 @@ void FaultMessageScreen::BuildSelection(QWidget* client)
     StringGrid4->setRowPitch(kGridRowPitch);
     StringGrid4->setColPitch(0, kNumberColPitch);
     StringGrid4->setFixedCols(1);
+    StringGrid4->setColPitch(1, kTextColPitch);
 
     // The extended ranges are not offered: the check box stays greyed and
     // its range buttons are never shown. It is wider than the old 124 pixels
@@ -97,6 +99,18 @@ void FaultMessageScreen::ConnectHandlers()
     ConnectHandler(m_host, EditStMe, &DblClickEdit::DblClick, this, &FaultMessageScreen::EditStMeDblClick);
 }
 
+std::vector<QWidget*> FaultMessageScreen::Groups() const
+{
+    return {GroupBoxStMe, GroupBoxAusgabeStMe};
+}
+
+std::vector<BlinkingPicture> FaultMessageScreen::BlinkingPictures() const
+{
+    using Phase = BlinkingPicture::Phase;
+    return {{ImageSt1, Phase::A, &m_state.FaultViewActive},
+            {ImageMeldung, Phase::A, &m_state.MessageViewActive}};
+}
+
 void FaultMessageScreen::ButtonStoerungenClick()
 {
     m_host.HideAllGroups();
@@ -111,8 +125,8 @@ void FaultMessageScreen::ButtonStoerungenClick()
     // Runs the block handler only when another block was marked; it then
     // fills the list from the view shown before, which the steps below redo.
     RadioButtons[0]->setChecked(true);
-    m_state.BlockRowOffset = 0;
-    m_state.TextColumn = 0;
+    m_blockRowOffset = 0;
+    m_textColumn = 0;
     StringGrid4->setRow(0);
     RadioButtonClick(0);
 }
@@ -129,19 +143,19 @@ void FaultMessageScreen::ButtonMeldungenClick()
     GroupBoxStMe->setTitle(QStringLiteral("Meldungen"));
     GroupBoxStMe->show();
     RadioButtons[0]->setChecked(true);
-    m_state.BlockRowOffset = 0;
-    m_state.TextColumn = 2;
+    m_blockRowOffset = 0;
+    m_textColumn = 2;
     StringGrid4->setRow(0);
     RadioButtonClick(0);
 }
 
 void FaultMessageScreen::RadioButtonClick(int block)
 {
-    m_state.BlockRowOffset = kRowsPerBlock * block;
+    m_blockRowOffset = kRowsPerBlock * block;
     for (int r = 0; r < StringGrid4->rowCount(); ++r) {
-        const int source = m_state.BlockRowOffset + r;
-        StringGrid4->setCell(0, r, m_dataStMe.Cells(m_state.TextColumn, source));
-        StringGrid4->setCell(1, r, m_dataStMe.Cells(m_state.TextColumn + 1, source));
+        const int source = m_blockRowOffset + r;
+        StringGrid4->setCell(0, r, m_dataStMe.Cells(m_textColumn, source));
+        StringGrid4->setCell(1, r, m_dataStMe.Cells(m_textColumn + 1, source));
     }
     StringGrid4->setRow(0);
     StringGrid4Click();
@@ -149,7 +163,7 @@ void FaultMessageScreen::RadioButtonClick(int block)
 
 void FaultMessageScreen::StringGrid4Click()
 {
-    const int index = m_state.BlockRowOffset + StringGrid4->row();
+    const int index = m_blockRowOffset + StringGrid4->row();
     if (m_state.FaultViewActive) {
         EditStMe->setText(Text(FaultAddress(index, m_state.FaultBase)));
     }

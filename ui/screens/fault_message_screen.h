@@ -10,6 +10,7 @@
 #include <array>
 
 #include "ui/app_state.h"
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
 #include "ui/widgets/picture.h"
@@ -18,7 +19,7 @@
 
 namespace tavrino {
 
-class FaultMessageScreen : public QObject {
+class FaultMessageScreen : public QObject, public Screen {
     Q_OBJECT
 
 public:
@@ -34,6 +35,22 @@ public:
     void ButtonStoerungenClick();
     void ButtonMeldungenClick();
 
+    std::vector<QWidget*> Groups() const override;
+    // Each view's picture blinks only while that view is the one opened last.
+    std::vector<BlinkingPicture> BlinkingPictures() const override;
+
+    // The column of the hidden table that holds the open view's numbers:
+    // 0 for faults, 2 for messages; the texts stand in the next column.
+    int TextColumn() const
+    {
+        return m_textColumn;
+    }
+    // The index of the marked block's first number.
+    int BlockRowOffset() const
+    {
+        return m_blockRowOffset;
+    }
+
     QGroupBox* GroupBoxStMe;
     QGroupBox* GroupBoxAusgabeStMe;
 
@@ -44,8 +61,7 @@ public:
     std::array<RadioButton*, 3> RangeButtons{}; // RadioButton33 to RadioButton35
 
     DblClickEdit* EditStMe;
-    // The panel line of the open view's texts; the clipboard monitor makes
-    // the picture of that view blink.
+    // The panel line of the open view's texts.
     Picture* ImageSt1;
     Picture* ImageMeldung;
 
@@ -62,6 +78,8 @@ private:
     AppState& m_state;
     ScreenHost& m_host;
     const StringGrid& m_dataStMe;
+    int m_textColumn = 0;
+    int m_blockRowOffset = 0;
 };
 
 } // namespace tavrino

@@ -35,6 +35,11 @@ SearchBitPanel::SearchBitPanel(QWidget* client, ScreenHost& host) : QObject(clie
                    &SearchBitPanel::EditSearchBitKeyPress);
 }
 
+std::vector<QWidget*> SearchBitPanel::Groups() const
+{
+    return {GroupBoxSearchBit};
+}
+
 void SearchBitPanel::ButtonSearchBitClick()
 {
     GroupBoxSearchBit->show();

@@ -8,17 +8,20 @@
 #include <QObject>
 #include <QPushButton>
 
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 
 namespace tavrino {
 
-class SearchBitPanel : public QObject {
+class SearchBitPanel : public QObject, public Screen {
     Q_OBJECT
 
 public:
     SearchBitPanel(QWidget* client, ScreenHost& host);
 
     void ButtonSearchBitClick();
+
+    std::vector<QWidget*> Groups() const override;
 
     QGroupBox* GroupBoxSearchBit;
     QLineEdit* EditSearchBit;

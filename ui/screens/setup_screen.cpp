@@ -114,6 +114,23 @@ void SetupScreen::ConnectHandlers()
     ConnectHandler(m_host, Label17, &DblClickLabel::DblClick, this, [this] { m_host.Label17DblClick(); });
 }
 
+std::vector<QWidget*> SetupScreen::Groups() const
+{
+    return {GroupEinrichtBild1, GroupBoxAusgabe1};
+}
+
+std::vector<BlinkingPicture> SetupScreen::BlinkingPictures() const
+{
+    using Phase = BlinkingPicture::Phase;
+    return {{ImagePfeile, Phase::A}, {ImageEndlage, Phase::B}, {ImageZeigerGruppe1, Phase::A}};
+}
+
+void SetupScreen::AllGroupsHidden()
+{
+    EditAusgabe1->clear();
+    EditPfeile->clear();
+}
+
 void SetupScreen::ButtonEinrichtBild1Click()
 {
     Open(kSetupScreen1);
@@ -129,7 +146,7 @@ void SetupScreen::Open(const SetupScreenConfig& config)
     m_host.HideAllGroups();
     m_state.EndPositionBase = config.endPositionBase;
     m_state.ReleaseArrowBase = config.releaseArrowBase;
-    m_state.GroupColumnOffset = config.groupColumnOffset;
+    m_groupColumnOffset = config.groupColumnOffset;
     m_state.SetupLineBase = config.setupLineBase;
     EditERzeile->setText(QString::number(SetupScreenLine(config.setupLineBase, 0, 0)));
     GroupEinrichtBild1->setTitle(QString::fromUtf8(config.caption));
@@ -152,8 +169,8 @@ void SetupScreen::RadioButtonClick(int number)
 
 void SetupScreen::StringGrid1Click()
 {
-    m_state.CurrentGroup = StringGrid1->row();
-    const int group = m_state.CurrentGroup;
+    m_currentGroup = StringGrid1->row();
+    const int group = m_currentGroup;
     if (group >= 0 && group < kFunctionGroups) {
         RadioButtons[static_cast<std::size_t>(group)]->setChecked(true);
     }
@@ -165,7 +182,7 @@ void SetupScreen::StringGrid1Click()
     ShowEndPositionAndArrow();
     FillMovementTexts();
     EditZeigerGruppe->setText(
-        Text(GroupPointerAddress(m_state.GroupPointerBase, m_state.GroupColumnOffset, group)));
+        Text(GroupPointerAddress(m_state.GroupPointerBase, m_groupColumnOffset, group)));
     ShowSetupLine();
 }
 
@@ -184,7 +201,7 @@ void SetupScreen::StringGrid3Click()
     // function changes; the side alone does not change the setup line.
     StringGrid2->setRow(StringGrid3->row());
     ShowEndPositionAndArrow();
-    LabelEndlage->setText(QString::number(m_state.CurrentBitOffset));
+    LabelEndlage->setText(QString::number(m_currentBitOffset));
 }
 
 void SetupScreen::StringGrid1DblClick()
@@ -219,7 +236,7 @@ void SetupScreen::EditERzeileDblClick()
 
 void SetupScreen::FillMovementTexts()
 {
-    const int column = m_state.GroupColumnOffset + StringGrid1->row();
+    const int column = m_groupColumnOffset + StringGrid1->row();
     for (int r = 0; r < m_dataER.rowCount(); ++r) {
         StringGrid2->setCell(0, r, m_dataER.Cells(column, r));
     }
@@ -227,15 +244,15 @@ void SetupScreen::FillMovementTexts()
 
 void SetupScreen::ShowEndPositionAndArrow()
 {
-    m_state.CurrentBitOffset = SetupBitOffset(m_state.CurrentGroup, StringGrid3->row(), StringGrid3->col());
-    EditAusgabe1->setText(Text(EndPositionAddress(m_state.EndPositionBase, m_state.CurrentBitOffset)));
-    EditPfeile->setText(Text(ReleaseArrowAddress(m_state.ReleaseArrowBase, m_state.CurrentBitOffset)));
+    m_currentBitOffset = SetupBitOffset(m_currentGroup, StringGrid3->row(), StringGrid3->col());
+    EditAusgabe1->setText(Text(EndPositionAddress(m_state.EndPositionBase, m_currentBitOffset)));
+    EditPfeile->setText(Text(ReleaseArrowAddress(m_state.ReleaseArrowBase, m_currentBitOffset)));
 }
 
 void SetupScreen::ShowSetupLine()
 {
     EditERzeile->setText(
-        QString::number(SetupScreenLine(m_state.SetupLineBase, m_state.CurrentGroup, StringGrid3->row())));
+        QString::number(SetupScreenLine(m_state.SetupLineBase, m_currentGroup, StringGrid3->row())));
 }
 
 } // namespace tavrino

@@ -11,6 +11,7 @@
 
 #include "core/screen_addresses.h"
 #include "ui/app_state.h"
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
 #include "ui/widgets/picture.h"
@@ -19,7 +20,7 @@
 
 namespace tavrino {
 
-class SetupScreen : public QObject {
+class SetupScreen : public QObject, public Screen {
     Q_OBJECT
 
 public:
@@ -29,6 +30,17 @@ public:
 
     void ButtonEinrichtBild1Click();
     void ButtonEinrichtBild2Click();
+
+    std::vector<QWidget*> Groups() const override;
+    std::vector<BlinkingPicture> BlinkingPictures() const override;
+    // Empties the two read-only outputs, whichever screen opens next.
+    void AllGroupsHidden() override;
+
+    // The bit of the selected function and side, counted from the area bases.
+    int CurrentBitOffset() const
+    {
+        return m_currentBitOffset;
+    }
 
     QGroupBox* GroupEinrichtBild1;
     QGroupBox* GroupBoxAusgabe1;
@@ -77,6 +89,11 @@ private:
     AppState& m_state;
     ScreenHost& m_host;
     const StringGrid& m_dataER;
+    // The column of the hidden movement table that holds group 1 of the
+    // screen opened last.
+    int m_groupColumnOffset = 0;
+    int m_currentGroup = 0;
+    int m_currentBitOffset = 0;
 };
 
 } // namespace tavrino

@@ -103,6 +103,11 @@ void SwitchOnScreen::ConnectHandlers()
     ConnectHandler(m_host, Label25, &DblClickLabel::DblClick, this, [this] { m_host.Label17DblClick(); });
 }
 
+std::vector<QWidget*> SwitchOnScreen::Groups() const
+{
+    return {GroupBoxAusgabeEinschalt, GroupBoxEinschalt};
+}
+
 void SwitchOnScreen::ButtonEinschaltClick()
 {
     m_host.HideAllGroups();
@@ -119,7 +124,7 @@ void SwitchOnScreen::ButtonEinschaltClick()
 void SwitchOnScreen::RadioButtonClick(int group)
 {
     const int offset = kRowsPerGroup * (group - 1);
-    m_state.SwitchOnGroupOffset = offset;
+    m_switchOnGroupOffset = offset;
     m_state.SetupLineBase = offset;
     EditERzeileEinschalt->setText(QString::number(offset + 1));
     // From another row this runs the alignment chain, which shows the first
@@ -143,7 +148,7 @@ void SwitchOnScreen::StringGrid6Click()
     // the chain stops as soon as all three grids share the row.
     StringGrid5->setRow(row);
     StringGrid7->setRow(row);
-    const int index = m_state.SwitchOnGroupOffset + row;
+    const int index = m_switchOnGroupOffset + row;
     EditEBli->setText(Text(SwitchOnMinusAddress(index, m_state.SwitchOnBase)));
     EditEBre->setText(Text(SwitchOnPlusAddress(index, m_state.SwitchOnBase)));
     EditERzeileEinschalt->setText(QString::number(SwitchOnSetupLine(m_state.SetupLineBase, row)));

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "ui/app_state.h"
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
 #include "ui/widgets/radio_button.h"
@@ -17,7 +18,7 @@
 
 namespace tavrino {
 
-class SwitchOnScreen : public QObject {
+class SwitchOnScreen : public QObject, public Screen {
     Q_OBJECT
 
 public:
@@ -29,6 +30,14 @@ public:
     SwitchOnScreen(QWidget* client, AppState& state, ScreenHost& host, const StringGrid& dataEB);
 
     void ButtonEinschaltClick();
+
+    std::vector<QWidget*> Groups() const override;
+
+    // The index of the marked group's first condition.
+    int SwitchOnGroupOffset() const
+    {
+        return m_switchOnGroupOffset;
+    }
 
     QGroupBox* GroupBoxEinschalt;
     QGroupBox* GroupBoxAusgabeEinschalt;
@@ -62,6 +71,7 @@ private:
     AppState& m_state;
     ScreenHost& m_host;
     const StringGrid& m_dataEB;
+    int m_switchOnGroupOffset = 0;
 };
 
 } // namespace tavrino

@@ -92,6 +92,11 @@ void WorkpieceCounterScreen::ConnectHandlers()
     ConnectHandler(m_host, Label24, &DblClickLabel::DblClick, this, &Screen::Label24DblClick);
 }
 
+std::vector<QWidget*> WorkpieceCounterScreen::Groups() const
+{
+    return {GroupBoxWerkstueckzaehler};
+}
+
 void WorkpieceCounterScreen::ButtonWerkstueckzaehlerClick()
 {
     m_host.HideAllGroups();

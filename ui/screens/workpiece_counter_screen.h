@@ -9,12 +9,13 @@
 #include <array>
 #include <cstddef>
 
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
 
 namespace tavrino {
 
-class WorkpieceCounterScreen : public QObject {
+class WorkpieceCounterScreen : public QObject, public Screen {
     Q_OBJECT
 
 public:
@@ -32,6 +33,8 @@ public:
     WorkpieceCounterScreen(QWidget* client, ScreenHost& host);
 
     void ButtonWerkstueckzaehlerClick();
+
+    std::vector<QWidget*> Groups() const override;
 
     QGroupBox* GroupBoxWerkstueckzaehler;
     DblClickLabel* LabelGesamtzaehler;

@@ -89,6 +89,16 @@ void WorkpieceStatusScreen::ConnectHandlers()
     ConnectHandler(m_host, Label35, &DblClickLabel::DblClick, this, [this] { m_host.Label17DblClick(); });
 }
 
+std::vector<QWidget*> WorkpieceStatusScreen::Groups() const
+{
+    return {GroupBoxStatus};
+}
+
+std::vector<BlinkingPicture> WorkpieceStatusScreen::BlinkingPictures() const
+{
+    return {{ImageStatus, BlinkingPicture::Phase::A}};
+}
+
 void WorkpieceStatusScreen::ButtonStatusClick()
 {
     m_host.HideAllGroups();

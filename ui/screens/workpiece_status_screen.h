@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "ui/app_state.h"
+#include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
 #include "ui/widgets/picture.h"
@@ -15,7 +16,7 @@
 
 namespace tavrino {
 
-class WorkpieceStatusScreen : public QObject {
+class WorkpieceStatusScreen : public QObject, public Screen {
     Q_OBJECT
 
 public:
@@ -23,6 +24,9 @@ public:
     WorkpieceStatusScreen(QWidget* client, AppState& state, ScreenHost& host);
 
     void ButtonStatusClick();
+
+    std::vector<QWidget*> Groups() const override;
+    std::vector<BlinkingPicture> BlinkingPictures() const override;
 
     QGroupBox* GroupBoxStatus;
     StringGrid* StringGrid11; // the workpiece names; its row follows StringGrid10
