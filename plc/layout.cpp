@@ -303,6 +303,32 @@ Placement PlacementOf(const Node& node, std::int64_t first, std::string path)
     return {std::move(path), {first, first + node.ownBits}, AddressOf(node, first), node.typeText};
 }
 
+bool IsPlainName(std::string_view name)
+{
+    if (name.empty() || (name.front() >= '0' && name.front() <= '9')) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+// A member's name in a path, in double quotes when it is no plain name
+// ("Motor 1"), as TIA Portal writes it.
+void AppendName(std::string& path, std::string_view name)
+{
+    if (!path.empty()) {
+        path += '.';
+    }
+    if (IsPlainName(name)) {
+        path += name;
+    } else {
+        path += '"';
+        path += name;
+        path += '"';
+    }
+}
+
 void Visit(const Node& node, std::int64_t first, std::string& path,
            const std::function<void(const Placement&)>& visit)
 {
@@ -313,10 +339,7 @@ void Visit(const Node& node, std::int64_t first, std::string& path,
     const std::size_t length = path.size();
     if (node.kind == Type::Kind::Struct) {
         for (const Node::Field& field : node.fields) {
-            if (!path.empty()) {
-                path += '.';
-            }
-            path += field.name;
+            AppendName(path, field.name);
             Visit(*field.node, first + field.offset, path, visit);
             path.resize(length);
         }
@@ -520,10 +543,7 @@ ResolveResult BlockLayout::Resolve(std::string_view path) const
                 (canonical.empty() ? "the block" : canonical) + " has no member " + std::string(name);
             return result;
         }
-        if (!canonical.empty()) {
-            canonical += '.';
-        }
-        canonical += field->name;
+        AppendName(canonical, field->name);
         first += field->offset;
         node = field->node;
         reader.SkipBlanks();
@@ -589,10 +609,7 @@ std::optional<std::string> BlockLayout::PathAt(const DataAddress& address) const
                 return std::nullopt;
             }
             const Node::Field& field = *(after - 1);
-            if (!path.empty()) {
-                path += '.';
-            }
-            path += field.name;
+            AppendName(path, field.name);
             first += field.offset;
             node = field.node;
         } else {

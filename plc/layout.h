@@ -74,7 +74,9 @@ TypeSizeResult SizeOf(const Type& type, const SourceFile& source);
 
 // A member, an array element or a part of one, with its place in the block.
 struct Placement {
-    // As declared, with one index per array: Endlagen.Gruppe[3].F03_Minus.
+    // As declared, with one index per array: Endlagen.Gruppe[3].F03_Minus;
+    // a name that is not letters, digits and '_' in double quotes:
+    // "Motor 1".On.
     std::string path;
     // The bits it holds, counted from bit 0 of byte 0. A STRUCT or ARRAY
     // spans up to its even byte; a STRING its n + 2 bytes.

@@ -155,9 +155,10 @@ struct BadSource {
     std::string_view message; // a part of it
 };
 
+// The case's number, and its text on one line.
 void PrintTo(const BadSource& bad, std::ostream* out)
 {
-    *out << bad.text;
+    *out << "line " << bad.line << ", column " << bad.column << ": " << bad.message;
 }
 
 class ReadBadSource : public testing::TestWithParam<BadSource> {};

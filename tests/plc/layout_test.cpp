@@ -49,6 +49,11 @@ std::string AddressOf(const Placement& placement)
     return "bits " + std::to_string(placement.bits.first) + ".." + std::to_string(placement.bits.end);
 }
 
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.members;
+}
+
 class LayoutRules : public testing::TestWithParam<Case> {};
 
 TEST_P(LayoutRules, PlacesEveryMember)
@@ -202,6 +207,17 @@ TEST(Resolve, NamesInAnyCaseQuotedOrWithBlanks)
     EXPECT_EQ(layout.Resolve("Endlagen.Gruppe").placement->type, "ARRAY [1..16] OF STRUCT");
     EXPECT_EQ(layout.Resolve("Wort").placement->address, (DataAddress{Width::Word, 194, 0}));
     EXPECT_EQ(layout.Bytes(), 196);
+}
+
+TEST(Resolve, NamesThatAreNotPlainStayQuoted)
+{
+    const BlockLayout layout = LayOut(R"(TYPE "Motor" STRUCT "On" : Bool; "2nd" : Bool; END_STRUCT; END_TYPE
+DATA_BLOCK "QXB" VAR "Motor 1" : "Motor"; END_VAR BEGIN END_DATA_BLOCK)");
+    const ResolveResult resolved = layout.Resolve(R"("motor 1".on)");
+    ASSERT_TRUE(resolved.placement) << resolved.error;
+    EXPECT_EQ(resolved.placement->path, R"("Motor 1".On)");
+    EXPECT_EQ(layout.PathAt({Width::Bit, 0, 1}), R"("Motor 1"."2nd")");
+    EXPECT_EQ(layout.Resolve(R"("Motor 1")").placement->type, R"("Motor")");
 }
 
 TEST(Resolve, SaysWhyAPathCannotBeResolved)
