@@ -8,6 +8,7 @@
 #include "coverage.h"
 #include "identify_command.h"
 #include "map_command.h"
+#include "source.h"
 #include "texts.h"
 
 namespace tavrino::cli {
@@ -90,6 +91,26 @@ Commands:
       last double quote. Columns: key, value. Default: CSV.
       --get KEY  prints only the value of the first entry whose key is KEY,
                  its blank included ('K1 '); exit status 1 when none is.
+  source [--dialect step7|tia] [--name NAME]
+      Writes the declaration of DB59 as a source to import into the PLC
+      project, so that the program can use names instead of addresses:
+      "QXB".Endlagen.Gruppe[3].F03_Minus is DB59.DBX138.4. Every panel item
+      that map lists is a member or array element at its address: groups,
+      faults, messages, switch-on conditions and workpieces as STRUCTs and
+      ARRAYs, bits as BOOL, words as WORD, double words as DWORD; the word
+      DB59.DBW79 starts at an odd byte and is declared as its two bytes.
+      Every other area that identify names is a member of its size, and the
+      bytes and bits between them are members named Reserve_*, up to the
+      last named byte, DB59.DBB4343. Names have at most 24 characters; each
+      member carries a // comment with its address and meaning, in ASCII
+      (umlauts as ae, oe, ue, ss).
+      --dialect step7  (default) a STEP 7 STL source: DATA_BLOCK DB 59, with
+                       NAME as its title and symbol
+      --dialect tia    a TIA Portal external source: DATA_BLOCK "NAME" with
+                       standard access (S7_Optimized_Access := 'FALSE');
+                       give the block the number 59 after importing it
+      --name NAME      the block's symbol, QXB by default: no double quote,
+                       no line break, at most 128 characters (24 for step7)
 
 Table options (annotate, coverage):
   A tag table is CSV or TSV with a header row, as a PLC project exports it
@@ -113,8 +134,8 @@ Options:
 Exit status: 0 when everything was understood and, for coverage, every panel
 item is covered; 1 when an address or a row was not understood, when some
 panel item is not covered, when texts could not read its file or found no
-such key, or when identify, map, annotate or texts could not write the
-output; 2 for a usage error or a tag table that cannot be used (not
+such key, or when identify, map, annotate, texts or source could not write
+the output; 2 for a usage error or a tag table that cannot be used (not
 readable, empty, no address column, an unclosed quote in the header row),
 and when coverage could not write the output.
 )";
@@ -155,6 +176,9 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
         }
         if (command == "texts") {
             return RunTexts(rest, out, err);
+        }
+        if (command == "source") {
+            return RunSource(rest, out, err);
         }
         throw UsageError(IsOption(command) ? "unknown option '" + std::string(command) + "'"
                                            : "unknown command '" + std::string(command) + "'");

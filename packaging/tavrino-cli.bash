@@ -1,5 +1,5 @@
 # Bash completion for tavrino-cli: commands, their options and the values of
-# --format and --notation.
+# --format, --notation and --dialect.
 # shellcheck shell=bash
 
 _tavrino_cli()
@@ -12,6 +12,7 @@ _tavrino_cli()
         [annotate]="--delimiter --encoding --column FILE"
         [coverage]="--delimiter --encoding --column --format FILE"
         [texts]="--format --get FILE"
+        [source]="--dialect --name"
     )
     # One line per option that takes a value: the values to offer (empty when
     # the value is free text).
@@ -22,6 +23,8 @@ _tavrino_cli()
         [--encoding]="utf-8 windows-1252"
         [--column]=""
         [--get]=""
+        [--dialect]="step7 tia"
+        [--name]=""
     )
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" prefix=""

@@ -312,11 +312,37 @@ class Texts(unittest.TestCase):
                 self.assertEqual(self.texts(*args).returncode, 2)
 
 
+class Source(unittest.TestCase):
+    def test_both_dialects_write_the_block(self):
+        step7 = run("source")
+        self.assertEqual((step7.returncode, step7.stderr), (0, b""))
+        text = step7.stdout.decode("ascii")
+        self.assertTrue(text.startswith("DATA_BLOCK DB 59\nTITLE =QXB\n//"), text[:60])
+        self.assertTrue(text.endswith("  END_STRUCT ;\nBEGIN\nEND_DATA_BLOCK\n"))
+        self.assertRegex(text, r"\n   HBF_Stoerung : BOOL ; +// DB59\.DBX88\.5 HBF-Statusanzeige: Stoerung\n")
+        self.assertEqual(run("source", "--dialect=step7").stdout, step7.stdout)
+        tia = run("source", "--dialect", "tia", "--name", "Station 1")
+        self.assertEqual((tia.returncode, tia.stderr), (0, b""))
+        self.assertTrue(tia.stdout.startswith(b'DATA_BLOCK "Station 1"\n{ S7_Optimized_Access := \'FALSE\' }\n'
+                                              b"VERSION : 0.1\nNON_RETAIN\n"), tia.stdout[:80])
+        self.assertTrue(tia.stdout.endswith(b"BEGIN\n\nEND_DATA_BLOCK\n"))
+
+    @unittest.skipIf(EMULATOR or not os.path.exists("/dev/full"), "needs /dev/full")
+    def test_output_that_cannot_be_written_exits_1(self):
+        with open("/dev/full", "wb") as full:
+            result = subprocess.run([PROGRAM, "source"], stdout=full, stderr=subprocess.PIPE, check=False)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, b"tavrino-cli: error: could not write the output.\n")
+
+
 class CommandLine(unittest.TestCase):
     def test_usage_errors_exit_2_with_a_message_and_no_output(self):
         for args in [[], ["frobnicate"], ["--frobnicate"], ["identify", "--csv"], ["annotate"],
                      ["coverage", "-", "--format"], ["annotate", "/nonexistent.csv"],
-                     ["map", "--format", "xml"], ["map", "--notation"], ["map", "extra"]]:
+                     ["map", "--format", "xml"], ["map", "--notation"], ["map", "extra"],
+                     ["source", "--dialect", "scl"], ["source", "--name", ""], ["source", "--name", 'Q"XB'],
+                     ["source", "--name", "Q\nXB"], ["source", "--dialect", "tia", "--name", "x" * 129],
+                     ["source", "db59.awl"]]:
             with self.subTest(args=args):
                 result = run(*args)
                 self.assertEqual(result.returncode, 2)
@@ -325,7 +351,8 @@ class CommandLine(unittest.TestCase):
 
     def test_help_and_version(self):
         self.assertEqual(run("--version").stdout, b"tavrino-cli V1.1\n")
-        for args in [["--help"], ["-h"], ["map", "--help"], ["annotate", "-h"], ["coverage", "--help"]]:
+        for args in [["--help"], ["-h"], ["map", "--help"], ["annotate", "-h"], ["coverage", "--help"],
+                     ["source", "--help"]]:
             with self.subTest(args=args):
                 result = run(*args)
                 self.assertEqual(result.returncode, 0)

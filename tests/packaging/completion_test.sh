@@ -36,7 +36,7 @@ expect()
 
 # Bash splits "--format=j" at the "=" unless COMP_WORDBREAKS lacks it; both
 # forms are written out here as the words bash would pass.
-expect "tavrino-cli " "annotate coverage identify map texts"
+expect "tavrino-cli " "annotate coverage identify map source texts"
 expect "tavrino-cli ma" "map"
 expect "tavrino-cli --" "--help --version"
 expect "tavrino-cli map --" "--format --help --notation"
@@ -48,6 +48,9 @@ expect "tavrino-cli map --format=j" "--format=json"
 expect "tavrino-cli identify 88.5 --j" "--json"
 expect "tavrino-cli identify 88" ""
 expect "tavrino-cli --help map --n" "--notation"
+expect "tavrino-cli source --dialect " "step7 tia"
+expect "tavrino-cli source --dialect=t" "--dialect=tia"
+expect "tavrino-cli source --name " ""
 
 # The commands are the lines indented by two blanks under "Commands:"; the
 # options of a command are those named in its part of the help.

@@ -1,0 +1,848 @@
+#include "declaration.h"
+
+#include <array>
+#include <utility>
+
+namespace tavrino::plc {
+namespace {
+
+// ---- Names and types.
+
+char Lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+struct ElementaryEntry {
+    std::string_view name;
+    Elementary type;
+};
+
+// The STEP 7 spelling first, so that ElementaryName finds it.
+constexpr std::array<ElementaryEntry, 24> kElementaryNames{{
+    {"BOOL", Elementary::Bool},
+    {"BYTE", Elementary::Byte},
+    {"CHAR", Elementary::Char},
+    {"SINT", Elementary::SInt},
+    {"USINT", Elementary::USInt},
+    {"WORD", Elementary::Word},
+    {"INT", Elementary::Int},
+    {"UINT", Elementary::UInt},
+    {"S5TIME", Elementary::S5Time},
+    {"DATE", Elementary::Date},
+    {"WCHAR", Elementary::WChar},
+    {"DWORD", Elementary::DWord},
+    {"DINT", Elementary::DInt},
+    {"UDINT", Elementary::UDInt},
+    {"REAL", Elementary::Real},
+    {"TIME", Elementary::Time},
+    {"TIME_OF_DAY", Elementary::TimeOfDay},
+    {"LWORD", Elementary::LWord},
+    {"LINT", Elementary::LInt},
+    {"ULINT", Elementary::ULInt},
+    {"LREAL", Elementary::LReal},
+    {"DATE_AND_TIME", Elementary::DateAndTime},
+    {"TOD", Elementary::TimeOfDay},
+    {"DT", Elementary::DateAndTime},
+}};
+
+// ---- The lexer: one token at a time, so that the parser can skip the rest
+// of a TITLE line before the next token is read.
+
+enum class TokenKind {
+    End,
+    Identifier, // letters, digits and '_', not starting with a digit
+    Quoted,     // "name": text without the quotes
+    String,     // 'text': text without the quotes, escapes kept
+    Number,     // decimal digits
+    Range,      // ..
+    Assign,     // :=
+    Symbol,     // any other single character
+};
+
+struct Token {
+    TokenKind kind = TokenKind::End;
+    std::string_view text;
+    SourcePosition position;
+};
+
+bool IsLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+class Lexer {
+public:
+    explicit Lexer(std::string_view text) : text_(text) {}
+
+    // The next token, or a problem (an unclosed comment, string or quoted
+    // name).
+    std::optional<Problem> Next(Token& token)
+    {
+        if (auto problem = SkipBlanksAndComments()) {
+            return problem;
+        }
+        token.position = position_;
+        if (at_ >= text_.size()) {
+            token.kind = TokenKind::End;
+            token.text = {};
+            return std::nullopt;
+        }
+        const std::size_t start = at_;
+        const char c = text_[at_];
+        if (IsLetter(c)) {
+            while (at_ < text_.size() && (IsLetter(text_[at_]) || IsDigit(text_[at_]))) {
+                Step();
+            }
+            token = {TokenKind::Identifier, text_.substr(start, at_ - start), token.position};
+        } else if (IsDigit(c)) {
+            while (at_ < text_.size() && IsDigit(text_[at_])) {
+                Step();
+            }
+            token = {TokenKind::Number, text_.substr(start, at_ - start), token.position};
+        } else if (c == '"' || c == '\'') {
+            Step();
+            const std::size_t first = at_;
+            // A quoted name ends at its line; a string may hold $' for a quote.
+            while (at_ < text_.size() && text_[at_] != c && !(c == '"' && text_[at_] == '\n')) {
+                if (c == '\'' && text_[at_] == '$' && at_ + 1 < text_.size()) {
+                    Step();
+                }
+                Step();
+            }
+            if (at_ >= text_.size() || text_[at_] != c) {
+                return Problem{token.position, c == '"' ? "a quoted name is not closed on its line"
+                                                        : "a string is not closed"};
+            }
+            token = {c == '"' ? TokenKind::Quoted : TokenKind::String, text_.substr(first, at_ - first),
+                     token.position};
+            Step();
+        } else if (c == '.' && Peek(1) == '.') {
+            Step();
+            Step();
+            token = {TokenKind::Range, text_.substr(start, 2), token.position};
+        } else if (c == ':' && Peek(1) == '=') {
+            Step();
+            Step();
+            token = {TokenKind::Assign, text_.substr(start, 2), token.position};
+        } else {
+            Step();
+            token = {TokenKind::Symbol, text_.substr(start, 1), token.position};
+        }
+        return std::nullopt;
+    }
+
+    // Skips to the end of the line, the line break kept.
+    void SkipLine()
+    {
+        while (at_ < text_.size() && text_[at_] != '\n') {
+            Step();
+        }
+    }
+
+private:
+    char Peek(std::size_t ahead) const
+    {
+        return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0';
+    }
+
+    void Step()
+    {
+        if (text_[at_] == '\n') {
+            ++position_.line;
+            position_.column = 1;
+        } else {
+            ++position_.column;
+        }
+        ++at_;
+    }
+
+    std::optional<Problem> SkipBlanksAndComments()
+    {
+        while (at_ < text_.size()) {
+            const char c = text_[at_];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
+                Step();
+            } else if (c == '/' && Peek(1) == '/') {
+                SkipLine();
+            } else if ((c == '(' || c == '/') && Peek(1) == '*') {
+                const SourcePosition opened = position_;
+                const char close = c == '(' ? ')' : '/';
+                Step();
+                Step();
+                while (at_ < text_.size() && !(text_[at_] == '*' && Peek(1) == close)) {
+                    Step();
+                }
+                if (at_ >= text_.size()) {
+                    return Problem{opened, "a comment is not closed"};
+                }
+                Step();
+                Step();
+            } else {
+                break;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    SourcePosition position_;
+};
+
+// ---- The parser. Every function returns false after it has stored the
+// first problem; nothing throws.
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : lexer_(text) {}
+
+    ReadResult Read()
+    {
+        ReadResult result;
+        if (Advance()) {
+            while (token_.kind != TokenKind::End) {
+                if (!Unit(result.source)) {
+                    break;
+                }
+            }
+        }
+        if (problem_) {
+            result.source = {};
+            result.problem = std::move(problem_);
+        }
+        return result;
+    }
+
+private:
+    bool Fail(const SourcePosition& position, std::string message)
+    {
+        if (!problem_) {
+            problem_ = Problem{position, std::move(message)};
+        }
+        return false;
+    }
+    bool Fail(std::string message)
+    {
+        return Fail(token_.position, std::move(message));
+    }
+
+    bool Advance()
+    {
+        if (auto problem = lexer_.Next(token_)) {
+            token_.kind = TokenKind::End;
+            return Fail(problem->position, std::move(problem->message));
+        }
+        return true;
+    }
+
+    bool Is(std::string_view keyword) const
+    {
+        return token_.kind == TokenKind::Identifier && SameName(token_.text, keyword);
+    }
+    bool IsSymbol(char c) const
+    {
+        return token_.kind == TokenKind::Symbol && token_.text.front() == c;
+    }
+
+    // What the current token looks like in a message.
+    std::string Shown() const
+    {
+        switch (token_.kind) {
+        case TokenKind::End:
+            return "the end of the text";
+        case TokenKind::Quoted:
+            return "\"" + std::string(token_.text) + "\"";
+        case TokenKind::String:
+            return "a string";
+        default:
+            break;
+        }
+        const unsigned char c = static_cast<unsigned char>(token_.text.front());
+        if (token_.kind == TokenKind::Symbol && (c < 0x20 || c >= 0x7f)) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            return std::string("the byte 0x") + kHex[c >> 4] + kHex[c & 15];
+        }
+        return "'" + std::string(token_.text) + "'";
+    }
+
+    bool Expect(char symbol, std::string_view after)
+    {
+        if (!IsSymbol(symbol)) {
+            return Fail("expected '" + std::string(1, symbol) + "' " + std::string(after) + ", found " +
+                        Shown());
+        }
+        return Advance();
+    }
+
+    // A decimal number with an optional sign, within [low, high].
+    bool Integer(std::int32_t low, std::int32_t high, std::string_view what, std::int32_t& value)
+    {
+        const SourcePosition position = token_.position;
+        bool negative = false;
+        if (IsSymbol('-') || IsSymbol('+')) {
+            negative = IsSymbol('-');
+            if (!Advance()) {
+                return false;
+            }
+        }
+        if (token_.kind != TokenKind::Number) {
+            return Fail("expected " + std::string(what) + " as a whole number, found " + Shown());
+        }
+        std::int64_t number = 0;
+        for (const char c : token_.text) {
+            number = number * 10 + (c - '0');
+            if (number > std::int64_t{1} << 40) {
+                break;
+            }
+        }
+        if (negative) {
+            number = -number;
+        }
+        if (number < low || number > high) {
+            return Fail(position, std::string(what) + " " + (negative ? "-" : "") + std::string(token_.text) +
+                                      " is outside " + std::to_string(low) + ".." + std::to_string(high));
+        }
+        value = static_cast<std::int32_t>(number);
+        return Advance();
+    }
+
+    // DB 59, DB59, UDT 5, UDT5 or "symbol", with `prefix` DB or UDT.
+    bool Name(std::string_view prefix, BlockName& name)
+    {
+        if (token_.kind == TokenKind::Quoted) {
+            if (token_.text.empty()) {
+                return Fail("an empty quoted name");
+            }
+            name.symbol = std::string(token_.text);
+            return Advance();
+        }
+        if (token_.kind == TokenKind::Identifier && token_.text.size() > prefix.size() &&
+            SameName(token_.text.substr(0, prefix.size()), prefix)) {
+            // DB59: the number is part of the word.
+            const std::string_view digits = token_.text.substr(prefix.size());
+            std::int64_t number = 0;
+            for (const char c : digits) {
+                if (!IsDigit(c) || number > 65535) {
+                    return Fail("expected " + std::string(prefix) + " and a number or a quoted name, found " +
+                                Shown());
+                }
+                number = number * 10 + (c - '0');
+            }
+            if (number > 65535) {
+                return Fail(std::string(prefix) + " number " + std::string(digits) + " is outside 0..65535");
+            }
+            name.number = static_cast<std::int32_t>(number);
+            return Advance();
+        }
+        if (!Is(prefix)) {
+            return Fail("expected " + std::string(prefix) + " and a number or a quoted name, found " +
+                        Shown());
+        }
+        std::int32_t number = 0;
+        if (!Advance() || !Integer(0, 65535, std::string(prefix) + " number", number)) {
+            return false;
+        }
+        name.number = number;
+        return true;
+    }
+
+    // The block properties before the declaration; notes
+    // S7_Optimized_Access.
+    bool Header(bool& optimized)
+    {
+        while (true) {
+            if (Is("TITLE")) {
+                if (!Advance()) {
+                    return false;
+                }
+                if (!IsSymbol('=')) {
+                    return Fail("expected '=' after TITLE, found " + Shown());
+                }
+                lexer_.SkipLine();
+                if (!Advance()) {
+                    return false;
+                }
+            } else if (Is("VERSION")) {
+                if (!Advance() || !Expect(':', "after VERSION")) {
+                    return false;
+                }
+                // 0.1, or a number alone.
+                if (token_.kind != TokenKind::Number) {
+                    return Fail("expected a version such as 0.1, found " + Shown());
+                }
+                if (!Advance()) {
+                    return false;
+                }
+                if (IsSymbol('.')) {
+                    if (!Advance()) {
+                        return false;
+                    }
+                    if (token_.kind != TokenKind::Number) {
+                        return Fail("expected a version such as 0.1, found " + Shown());
+                    }
+                    if (!Advance()) {
+                        return false;
+                    }
+                }
+            } else if (Is("AUTHOR") || Is("FAMILY") || Is("NAME")) {
+                const std::string keyword(token_.text);
+                if (!Advance() || !Expect(':', "after " + keyword)) {
+                    return false;
+                }
+                if (token_.kind != TokenKind::Identifier && token_.kind != TokenKind::Number &&
+                    token_.kind != TokenKind::Quoted && token_.kind != TokenKind::String) {
+                    return Fail("expected a name after " + keyword + " :, found " + Shown());
+                }
+                if (!Advance()) {
+                    return false;
+                }
+            } else if (Is("NON_RETAIN") || Is("UNLINKED") || Is("READ_ONLY") || Is("KNOW_HOW_PROTECT") ||
+                       Is("CODE_VERSION1") || Is("STANDARD")) {
+                if (!Advance()) {
+                    return false;
+                }
+            } else if (IsSymbol('{')) {
+                if (!Attributes(&optimized)) {
+                    return false;
+                }
+            } else {
+                return true;
+            }
+        }
+    }
+
+    // { name := 'value'; ... }; stores S7_Optimized_Access in `optimized`
+    // when given.
+    bool Attributes(bool* optimized)
+    {
+        const SourcePosition opened = token_.position;
+        if (!Advance()) {
+            return false;
+        }
+        while (!IsSymbol('}')) {
+            if (token_.kind == TokenKind::End) {
+                return Fail(opened, "an attribute list { ... } is not closed");
+            }
+            if (optimized != nullptr && Is("S7_Optimized_Access")) {
+                if (!Advance()) {
+                    return false;
+                }
+                if (token_.kind == TokenKind::Assign) {
+                    if (!Advance()) {
+                        return false;
+                    }
+                    if (token_.kind == TokenKind::String) {
+                        *optimized = SameName(token_.text, "TRUE");
+                    }
+                }
+                continue;
+            }
+            if (!Advance()) {
+                return false;
+            }
+        }
+        return Advance();
+    }
+
+    // Members up to (not including) END_STRUCT or END_VAR.
+    bool Members(std::vector<Member>& members, std::string_view end, int depth)
+    {
+        while (!Is(end)) {
+            if (token_.kind == TokenKind::End) {
+                return Fail(std::string(end) + " missing");
+            }
+            Member member;
+            member.position = token_.position;
+            if (token_.kind == TokenKind::Quoted) {
+                if (token_.text.empty()) {
+                    return Fail("an empty quoted name");
+                }
+            } else if (token_.kind != TokenKind::Identifier || Is("END_STRUCT") || Is("END_VAR") ||
+                       Is("BEGIN")) {
+                return Fail("expected a member name or " + std::string(end) + ", found " + Shown());
+            }
+            member.name = std::string(token_.text);
+            if (!Advance()) {
+                return false;
+            }
+            if (IsSymbol('{') && !Attributes(nullptr)) {
+                return false;
+            }
+            if (Is("AT")) {
+                return Fail("member " + member.name + " overlays another with AT, which a data block cannot");
+            }
+            if (!Expect(':', "after the member name " + member.name) || !ParseType(member.type, depth)) {
+                return false;
+            }
+            if (IsSymbol('{') && !Attributes(nullptr)) {
+                return false;
+            }
+            if (token_.kind == TokenKind::Assign && !SkipInitialValue()) {
+                return false;
+            }
+            if (!Expect(';', "after the declaration of " + member.name)) {
+                return false;
+            }
+            members.push_back(std::move(member));
+        }
+        return true;
+    }
+
+    // After ':=': up to the ';' outside brackets.
+    bool SkipInitialValue()
+    {
+        const SourcePosition assigned = token_.position;
+        int depth = 0;
+        if (!Advance()) {
+            return false;
+        }
+        while (!(depth == 0 && IsSymbol(';'))) {
+            if (token_.kind == TokenKind::End || Is("END_STRUCT") || Is("END_VAR") || Is("BEGIN")) {
+                return Fail(assigned, "an initial value := ... does not end with ';'");
+            }
+            if (IsSymbol('(') || IsSymbol('[')) {
+                ++depth;
+            } else if ((IsSymbol(')') || IsSymbol(']')) && depth > 0) {
+                --depth;
+            }
+            if (!Advance()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool ParseType(Type& type, int depth)
+    {
+        type.position = token_.position;
+        if (depth >= kMaxNesting) {
+            return Fail("STRUCTs and ARRAYs nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        }
+        if (token_.kind == TokenKind::Quoted) {
+            if (token_.text.empty()) {
+                return Fail("an empty quoted name");
+            }
+            type.kind = Type::Kind::Named;
+            type.reference.symbol = std::string(token_.text);
+            return Advance();
+        }
+        if (token_.kind != TokenKind::Identifier) {
+            return Fail("expected a data type, found " + Shown());
+        }
+        if (const auto elementary = ElementaryNamed(token_.text)) {
+            type.kind = Type::Kind::Elementary;
+            type.elementary = *elementary;
+            return Advance();
+        }
+        if (Is("STRING")) {
+            type.kind = Type::Kind::String;
+            type.length = 254;
+            if (!Advance()) {
+                return false;
+            }
+            if (IsSymbol('[')) {
+                return Advance() && Integer(0, 254, "the length of a STRING", type.length) &&
+                       Expect(']', "after the length of the STRING");
+            }
+            return true;
+        }
+        if (Is("ARRAY")) {
+            type.kind = Type::Kind::Array;
+            if (!Advance() || !Expect('[', "after ARRAY") ||
+                !Integer(-32768, 32767, "an array bound", type.low)) {
+                return false;
+            }
+            if (token_.kind != TokenKind::Range) {
+                return Fail("expected '..' between the bounds of the ARRAY, found " + Shown());
+            }
+            if (!Advance() || !Integer(-32768, 32767, "an array bound", type.high)) {
+                return false;
+            }
+            if (IsSymbol(',')) {
+                return Fail("arrays of several dimensions are not read: their layout differs between tools");
+            }
+            if (type.high < type.low) {
+                return Fail(type.position, "the ARRAY's upper bound " + std::to_string(type.high) +
+                                               " is below its lower bound " + std::to_string(type.low));
+            }
+            if (!Expect(']', "after the bounds of the ARRAY")) {
+                return false;
+            }
+            if (!Is("OF")) {
+                return Fail("expected OF after ARRAY [...], found " + Shown());
+            }
+            if (!Advance()) {
+                return false;
+            }
+            if (Is("ARRAY")) {
+                return Fail("an ARRAY OF ARRAY is not read: its layout differs between tools");
+            }
+            type.element.emplace_back();
+            return ParseType(type.element.front(), depth + 1);
+        }
+        if (Is("STRUCT")) {
+            type.kind = Type::Kind::Struct;
+            if (!Advance() || !Members(type.members, "END_STRUCT", depth + 1)) {
+                return false;
+            }
+            if (type.members.empty()) {
+                return Fail(type.position, "a STRUCT without members");
+            }
+            return Advance();
+        }
+        if (Is("UDT") || (token_.text.size() > 3 && SameName(token_.text.substr(0, 3), "UDT") &&
+                          IsDigit(token_.text[3]))) {
+            type.kind = Type::Kind::Named;
+            return Name("UDT", type.reference);
+        }
+        return Fail("data type " + std::string(token_.text) + " is not supported");
+    }
+
+    // After TYPE: the name, the header and the STRUCT, to END_TYPE.
+    bool TypeUnit(SourceFile& source)
+    {
+        TypeDeclaration declaration;
+        declaration.position = token_.position;
+        bool optimized = false;
+        if (!Advance() || !Name("UDT", declaration.name) || !Header(optimized)) {
+            return false;
+        }
+        if (!Is("STRUCT")) {
+            return Fail("expected STRUCT in TYPE " + declaration.name.Text("UDT") + ", found " + Shown());
+        }
+        if (!ParseType(declaration.type, 0)) {
+            return false;
+        }
+        if (IsSymbol(';') && !Advance()) {
+            return false;
+        }
+        if (!Is("END_TYPE")) {
+            return Fail("expected END_TYPE, found " + Shown());
+        }
+        source.types.push_back(std::move(declaration));
+        return Advance();
+    }
+
+    // After DATA_BLOCK: the name, the header, the declaration, BEGIN with
+    // its values to END_DATA_BLOCK.
+    bool DataBlockUnit(SourceFile& source)
+    {
+        DataBlockDeclaration block;
+        block.position = token_.position;
+        if (!Advance() || !Name("DB", block.name) || !Header(block.optimizedAccess)) {
+            return false;
+        }
+        const std::string shown = block.name.Text("DB");
+        if (Is("STRUCT")) {
+            if (!ParseType(block.type, 0)) {
+                return false;
+            }
+            if (IsSymbol(';') && !Advance()) {
+                return false;
+            }
+        } else if (Is("VAR")) {
+            block.type.kind = Type::Kind::Struct;
+            block.type.position = token_.position;
+            while (Is("VAR")) {
+                if (!Advance()) {
+                    return false;
+                }
+                while (Is("RETAIN") || Is("NON_RETAIN") || Is("DB_SPECIFIC")) {
+                    if (!Advance()) {
+                        return false;
+                    }
+                }
+                if (!Members(block.type.members, "END_VAR", 1) || !Advance()) {
+                    return false;
+                }
+                if (IsSymbol(';') && !Advance()) {
+                    return false;
+                }
+            }
+            if (block.type.members.empty()) {
+                return Fail(block.type.position, "data block " + shown + " declares no member");
+            }
+        } else if (Is("FB") || Is("SFB") ||
+                   (token_.kind == TokenKind::Identifier && token_.text.size() > 2 &&
+                    SameName(token_.text.substr(0, 2), "FB") && IsDigit(token_.text[2]))) {
+            return Fail("data block " + shown + " is the instance of " + std::string(token_.text) +
+                        "; only shared data blocks are read");
+        } else if (token_.kind == TokenKind::Quoted || Is("UDT") ||
+                   (token_.kind == TokenKind::Identifier && token_.text.size() > 3 &&
+                    SameName(token_.text.substr(0, 3), "UDT") && IsDigit(token_.text[3]))) {
+            if (!ParseType(block.type, 0)) {
+                return false;
+            }
+        } else {
+            return Fail("expected STRUCT, VAR or a type in data block " + shown + ", found " + Shown());
+        }
+        if (!Is("BEGIN") && !Is("END_DATA_BLOCK")) {
+            return Fail("expected BEGIN after the declaration of data block " + shown + ", found " + Shown());
+        }
+        if (!SkipTo("END_DATA_BLOCK")) {
+            return false;
+        }
+        source.blocks.push_back(std::move(block));
+        return Advance();
+    }
+
+    // Skips to the keyword `end` (not past it).
+    bool SkipTo(std::string_view end)
+    {
+        const SourcePosition from = token_.position;
+        while (!Is(end)) {
+            if (token_.kind == TokenKind::End) {
+                return Fail(from, std::string(end) + " missing");
+            }
+            if (!Advance()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Unit(SourceFile& source)
+    {
+        if (Is("DATA_BLOCK")) {
+            return DataBlockUnit(source);
+        }
+        if (Is("TYPE")) {
+            return TypeUnit(source);
+        }
+        for (const std::string_view code : {"FUNCTION_BLOCK", "FUNCTION", "ORGANIZATION_BLOCK"}) {
+            if (Is(code)) {
+                const std::string end = "END_" + std::string(code);
+                return Advance() && SkipTo(end) && Advance();
+            }
+        }
+        return Fail("expected DATA_BLOCK, TYPE, FUNCTION, FUNCTION_BLOCK or ORGANIZATION_BLOCK, found " +
+                    Shown());
+    }
+
+    Lexer lexer_;
+    Token token_;
+    std::optional<Problem> problem_;
+};
+
+} // namespace
+
+std::string Problem::Text() const
+{
+    if (position.line <= 0) {
+        return message;
+    }
+    return "line " + std::to_string(position.line) + ", column " + std::to_string(position.column) + ": " +
+           message;
+}
+
+std::string_view ElementaryName(Elementary type)
+{
+    for (const ElementaryEntry& entry : kElementaryNames) {
+        if (entry.type == type) {
+            return entry.name;
+        }
+    }
+    return "?";
+}
+
+std::optional<Elementary> ElementaryNamed(std::string_view name)
+{
+    for (const ElementaryEntry& entry : kElementaryNames) {
+        if (SameName(entry.name, name)) {
+            return entry.type;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string BlockName::Text(std::string_view prefix) const
+{
+    if (!symbol.empty()) {
+        return "\"" + symbol + "\"";
+    }
+    return std::string(prefix) + " " + std::to_string(number.value_or(0));
+}
+
+Type Type::Of(Elementary elementary)
+{
+    Type type;
+    type.kind = Kind::Elementary;
+    type.elementary = elementary;
+    return type;
+}
+
+Type Type::Array(std::int32_t low, std::int32_t high, Type element)
+{
+    Type type;
+    type.kind = Kind::Array;
+    type.low = low;
+    type.high = high;
+    type.element.push_back(std::move(element));
+    return type;
+}
+
+Type Type::Struct(std::vector<Member> members)
+{
+    Type type;
+    type.kind = Kind::Struct;
+    type.members = std::move(members);
+    return type;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const DataBlockDeclaration* SourceFile::FindBlock(std::int32_t number) const
+{
+    for (const DataBlockDeclaration& block : blocks) {
+        if (block.name.number == number) {
+            return &block;
+        }
+    }
+    return nullptr;
+}
+
+const DataBlockDeclaration* SourceFile::FindBlock(std::string_view symbol) const
+{
+    for (const DataBlockDeclaration& block : blocks) {
+        if (!block.name.symbol.empty() && SameName(block.name.symbol, symbol)) {
+            return &block;
+        }
+    }
+    return nullptr;
+}
+
+const TypeDeclaration* SourceFile::FindType(const BlockName& reference) const
+{
+    for (const TypeDeclaration& type : types) {
+        if (!reference.symbol.empty()
+                ? !type.name.symbol.empty() && SameName(type.name.symbol, reference.symbol)
+                : type.name.symbol.empty() && type.name.number == reference.number) {
+            return &type;
+        }
+    }
+    return nullptr;
+}
+
+ReadResult ReadDeclarations(std::string_view text)
+{
+    return Parser(text).Read();
+}
+
+} // namespace tavrino::plc

@@ -1,0 +1,637 @@
+#include "layout.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <set>
+#include <utility>
+
+namespace tavrino::plc {
+
+namespace {
+
+constexpr std::int64_t kMaxBits = std::int64_t{65536} * 8;
+
+constexpr std::int64_t RoundUp(std::int64_t bits, std::int64_t multiple)
+{
+    return (bits + multiple - 1) / multiple * multiple;
+}
+
+} // namespace
+
+std::int64_t MemberCursor::Place(Alignment alignment, std::int64_t bits)
+{
+    switch (alignment) {
+    case Alignment::Bit:
+        if (!boolRun_) {
+            next_ = RoundUp(next_, 8);
+        }
+        break;
+    case Alignment::Byte:
+        next_ = RoundUp(next_, 8);
+        break;
+    case Alignment::Word:
+        next_ = RoundUp(next_, 16);
+        break;
+    }
+    boolRun_ = alignment == Alignment::Bit;
+    const std::int64_t first = next_;
+    next_ += bits;
+    return first;
+}
+
+std::int64_t MemberCursor::End() const
+{
+    return RoundUp(next_, 16);
+}
+
+struct BlockLayout::Node {
+    Type::Kind kind = Type::Kind::Elementary;
+    Elementary elementary = Elementary::Bool;
+    std::int64_t bits = 0;    // what it takes in its STRUCT or ARRAY
+    std::int64_t ownBits = 0; // what it spans: a STRING without its padding byte
+    Alignment alignment = Alignment::Word;
+    std::string typeText;
+
+    struct Field {
+        std::string name;
+        std::int64_t offset = 0; // from the STRUCT's first bit
+        const Node* node = nullptr;
+    };
+    std::vector<Field> fields; // Kind::Struct, in address order
+
+    std::int32_t low = 0; // Kind::Array
+    std::int32_t high = 0;
+    std::int64_t stride = 0; // bits from one element to the next
+    const Node* element = nullptr;
+
+    bool IsLeaf() const
+    {
+        return kind == Type::Kind::Elementary || kind == Type::Kind::String;
+    }
+};
+
+namespace {
+
+using Node = BlockLayout::Node;
+
+TypeSize ElementarySize(Elementary type)
+{
+    switch (type) {
+    case Elementary::Bool:
+        return {1, Alignment::Bit};
+    case Elementary::Byte:
+    case Elementary::Char:
+    case Elementary::SInt:
+    case Elementary::USInt:
+        return {8, Alignment::Byte};
+    case Elementary::Word:
+    case Elementary::Int:
+    case Elementary::UInt:
+    case Elementary::S5Time:
+    case Elementary::Date:
+    case Elementary::WChar:
+        return {16, Alignment::Word};
+    case Elementary::DWord:
+    case Elementary::DInt:
+    case Elementary::UDInt:
+    case Elementary::Real:
+    case Elementary::Time:
+    case Elementary::TimeOfDay:
+        return {32, Alignment::Word};
+    case Elementary::LWord:
+    case Elementary::LInt:
+    case Elementary::ULInt:
+    case Elementary::LReal:
+    case Elementary::DateAndTime:
+        return {64, Alignment::Word};
+    }
+    return {8, Alignment::Byte};
+}
+
+std::string LowerCase(std::string text)
+{
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+std::string ReferenceText(const BlockName& name)
+{
+    return name.Text("UDT");
+}
+
+// Lays out types into nodes that `nodes` owns; the named types once each.
+class Builder {
+public:
+    Builder(const SourceFile& source, std::deque<Node>& nodes) : source_(source), nodes_(nodes) {}
+
+    const Node* Build(const Type& type, int depth = 0)
+    {
+        if (problem_) {
+            return nullptr;
+        }
+        // A named type may nest others; the parser's limit holds for each.
+        if (depth > 4 * kMaxNesting) {
+            return Fail(type.position, "types nested too deeply");
+        }
+        switch (type.kind) {
+        case Type::Kind::Elementary: {
+            Node& node = nodes_.emplace_back();
+            node.kind = type.kind;
+            node.elementary = type.elementary;
+            const TypeSize size = ElementarySize(type.elementary);
+            node.bits = node.ownBits = size.bits;
+            node.alignment = size.alignment;
+            node.typeText = std::string(ElementaryName(type.elementary));
+            return &node;
+        }
+        case Type::Kind::String: {
+            Node& node = nodes_.emplace_back();
+            node.kind = type.kind;
+            node.ownBits = (std::int64_t{type.length} + 2) * 8;
+            node.bits = RoundUp(node.ownBits, 16);
+            node.alignment = Alignment::Word;
+            node.typeText = "STRING[" + std::to_string(type.length) + "]";
+            return &node;
+        }
+        case Type::Kind::Array:
+            return Array(type, depth);
+        case Type::Kind::Struct:
+            return Struct(type, depth);
+        case Type::Kind::Named:
+            return Named(type, depth);
+        }
+        return Fail(type.position, "unknown kind of type");
+    }
+
+    std::optional<Problem> TakeProblem()
+    {
+        return std::move(problem_);
+    }
+
+private:
+    const Node* Fail(const SourcePosition& position, std::string message)
+    {
+        if (!problem_) {
+            problem_ = Problem{position, std::move(message)};
+        }
+        return nullptr;
+    }
+
+    const Node* TooLarge(const SourcePosition& position)
+    {
+        return Fail(position, "larger than 64 KiB, the most a data block holds");
+    }
+
+    const Node* Array(const Type& type, int depth)
+    {
+        if (type.element.size() != 1 || type.high < type.low) {
+            return Fail(type.position,
+                        "an ARRAY without its element type or with bounds the wrong way round");
+        }
+        const Node* element = Build(type.element.front(), depth + 1);
+        if (element == nullptr) {
+            return nullptr;
+        }
+        const std::int64_t count = std::int64_t{type.high} - type.low + 1;
+        const std::int64_t bits = RoundUp(count * element->bits, 16);
+        if (bits > kMaxBits) {
+            return TooLarge(type.position);
+        }
+        Node& node = nodes_.emplace_back();
+        node.kind = type.kind;
+        node.bits = node.ownBits = bits;
+        node.alignment = Alignment::Word;
+        node.low = type.low;
+        node.high = type.high;
+        node.stride = element->bits;
+        node.element = element;
+        node.typeText = "ARRAY [" + std::to_string(type.low) + ".." + std::to_string(type.high) + "] OF " +
+                        (element->kind == Type::Kind::Array ? "ARRAY" : element->typeText);
+        return &node;
+    }
+
+    const Node* Struct(const Type& type, int depth)
+    {
+        if (type.members.empty()) {
+            return Fail(type.position, "a STRUCT without members");
+        }
+        std::vector<Node::Field> fields;
+        std::set<std::string> names; // in lower case
+        MemberCursor cursor;
+        for (const Member& member : type.members) {
+            if (!names.insert(LowerCase(member.name)).second) {
+                return Fail(member.position, "member " + member.name + " is declared twice");
+            }
+            const Node* node = Build(member.type, depth + 1);
+            if (node == nullptr) {
+                return nullptr;
+            }
+            const std::int64_t offset = cursor.Place(node->alignment, node->bits);
+            if (cursor.Next() > kMaxBits) {
+                return TooLarge(member.position);
+            }
+            fields.push_back({member.name, offset, node});
+        }
+        Node& node = nodes_.emplace_back();
+        node.kind = type.kind;
+        node.bits = node.ownBits = cursor.End();
+        node.alignment = Alignment::Word;
+        node.fields = std::move(fields);
+        node.typeText = "STRUCT";
+        return &node;
+    }
+
+    const Node* Named(const Type& type, int depth)
+    {
+        const std::string text = ReferenceText(type.reference);
+        const TypeDeclaration* declaration = source_.FindType(type.reference);
+        if (declaration == nullptr) {
+            return Fail(type.position, "type " + text + " is not declared in this source");
+        }
+        auto known = done_.find(declaration);
+        if (known == done_.end()) {
+            if (!busy_.insert(declaration).second) {
+                return Fail(type.position, "type " + text + " contains itself");
+            }
+            const Node* built = Build(declaration->type, depth + 1);
+            busy_.erase(declaration);
+            if (built == nullptr) {
+                return nullptr;
+            }
+            known = done_.emplace(declaration, built).first;
+        }
+        // The same layout under the type's own name.
+        Node& node = nodes_.emplace_back(*known->second);
+        node.typeText = text;
+        return &node;
+    }
+
+    const SourceFile& source_;
+    std::deque<Node>& nodes_;
+    std::map<const TypeDeclaration*, const Node*> done_;
+    std::set<const TypeDeclaration*> busy_;
+    std::optional<Problem> problem_;
+};
+
+std::optional<DataAddress> AddressOf(const Node& node, std::int64_t first)
+{
+    if (node.kind != Type::Kind::Elementary) {
+        return std::nullopt;
+    }
+    const auto byte = static_cast<std::int32_t>(first / 8);
+    switch (node.ownBits) {
+    case 1:
+        return DataAddress{Width::Bit, byte, static_cast<std::int32_t>(first % 8)};
+    case 8:
+        return DataAddress{Width::Byte, byte, 0};
+    case 16:
+        return DataAddress{Width::Word, byte, 0};
+    case 32:
+        return DataAddress{Width::DoubleWord, byte, 0};
+    default:
+        return std::nullopt;
+    }
+}
+
+Placement PlacementOf(const Node& node, std::int64_t first, std::string path)
+{
+    return {std::move(path), {first, first + node.ownBits}, AddressOf(node, first), node.typeText};
+}
+
+bool IsPlainName(std::string_view name)
+{
+    if (name.empty() || (name.front() >= '0' && name.front() <= '9')) {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+// A member's name in a path, in double quotes when it is no plain name
+// ("Motor 1"), as TIA Portal writes it.
+void AppendName(std::string& path, std::string_view name)
+{
+    if (!path.empty()) {
+        path += '.';
+    }
+    if (IsPlainName(name)) {
+        path += name;
+    } else {
+        path += '"';
+        path += name;
+        path += '"';
+    }
+}
+
+void Visit(const Node& node, std::int64_t first, std::string& path,
+           const std::function<void(const Placement&)>& visit)
+{
+    if (node.IsLeaf()) {
+        visit(PlacementOf(node, first, path));
+        return;
+    }
+    const std::size_t length = path.size();
+    if (node.kind == Type::Kind::Struct) {
+        for (const Node::Field& field : node.fields) {
+            AppendName(path, field.name);
+            Visit(*field.node, first + field.offset, path, visit);
+            path.resize(length);
+        }
+        return;
+    }
+    for (std::int64_t index = node.low; index <= node.high; ++index) {
+        path += '[';
+        path += std::to_string(index);
+        path += ']';
+        Visit(*node.element, first + (index - node.low) * node.stride, path, visit);
+        path.resize(length);
+    }
+}
+
+// ---- The path of a symbolic access.
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool IsNameCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+class PathReader {
+public:
+    explicit PathReader(std::string_view text) : text_(text) {}
+
+    void SkipBlanks()
+    {
+        while (at_ < text_.size() && IsBlank(text_[at_])) {
+            ++at_;
+        }
+    }
+    bool AtEnd() const
+    {
+        return at_ >= text_.size();
+    }
+    bool Take(char c)
+    {
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+
+    // A name, plain or in double quotes; empty with `error` set when none.
+    std::string_view Name(std::string& error)
+    {
+        if (Take('"')) {
+            const std::size_t first = at_;
+            while (at_ < text_.size() && text_[at_] != '"') {
+                ++at_;
+            }
+            if (at_ >= text_.size()) {
+                error = "a quoted name is not closed";
+                return {};
+            }
+            const std::string_view name = text_.substr(first, at_ - first);
+            ++at_;
+            if (name.empty()) {
+                error = "an empty quoted name";
+            }
+            return name;
+        }
+        const std::size_t first = at_;
+        while (at_ < text_.size() && IsNameCharacter(text_[at_])) {
+            ++at_;
+        }
+        if (at_ == first) {
+            error = AtEnd() ? "a name is missing at the end" : "expected a name at '" + Rest() + "'";
+        }
+        return text_.substr(first, at_ - first);
+    }
+
+    // An integer with an optional sign; nothing with `error` set when none.
+    std::optional<std::int64_t> Index(std::string& error)
+    {
+        SkipBlanks();
+        const std::size_t first = at_;
+        const bool negative = Take('-');
+        if (!negative) {
+            Take('+');
+        }
+        std::int64_t value = 0;
+        const std::size_t digits = at_;
+        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
+            if (value < 1'000'000'000) {
+                value = value * 10 + (text_[at_] - '0');
+            }
+            ++at_;
+        }
+        if (at_ == digits) {
+            std::size_t end = first;
+            while (end < text_.size() && text_[end] != ']') {
+                ++end;
+            }
+            error = "index '" + std::string(text_.substr(first, end - first)) +
+                    "' is not a whole number; only constant indices are resolved";
+            return std::nullopt;
+        }
+        SkipBlanks();
+        return negative ? -value : value;
+    }
+
+    std::string Rest() const
+    {
+        return std::string(text_.substr(at_));
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+} // namespace
+
+BlockLayoutResult BlockLayout::Of(const SourceFile& source, const DataBlockDeclaration& block)
+{
+    BlockLayoutResult result;
+    const std::string name = block.name.Text("DB");
+    if (block.optimizedAccess) {
+        result.problem = Problem{block.position, "data block " + name +
+                                                     " has optimized access, so its members have no "
+                                                     "fixed addresses (S7_Optimized_Access := 'TRUE')"};
+        return result;
+    }
+    auto nodes = std::make_shared<std::deque<Node>>();
+    Builder builder(source, *nodes);
+    const Node* root = builder.Build(block.type);
+    if (root == nullptr) {
+        result.problem = builder.TakeProblem();
+        if (!result.problem) {
+            result.problem = Problem{block.position, "data block " + name + " cannot be laid out"};
+        }
+        return result;
+    }
+    if (root->kind != Type::Kind::Struct) {
+        result.problem =
+            Problem{block.position, "data block " + name + " is declared by a type that is no STRUCT"};
+        return result;
+    }
+    BlockLayout layout;
+    layout.root_ = root;
+    layout.owner_ = std::move(nodes);
+    result.layout = std::move(layout);
+    return result;
+}
+
+TypeSizeResult SizeOf(const Type& type, const SourceFile& source)
+{
+    std::deque<Node> nodes;
+    Builder builder(source, nodes);
+    const Node* node = builder.Build(type);
+    if (node == nullptr) {
+        TypeSizeResult result{{}, builder.TakeProblem()};
+        if (!result.problem) {
+            result.problem = Problem{type.position, "the type cannot be laid out"};
+        }
+        return result;
+    }
+    return {{node->bits, node->alignment}, std::nullopt};
+}
+
+std::int64_t BlockLayout::Bytes() const
+{
+    return root_->bits / 8;
+}
+
+ResolveResult BlockLayout::Resolve(std::string_view path) const
+{
+    ResolveResult result;
+    PathReader reader(path);
+    const Node* node = root_;
+    std::int64_t first = 0;
+    std::string canonical;
+    reader.SkipBlanks();
+    if (reader.AtEnd()) {
+        result.error = "the member path is empty";
+        return result;
+    }
+    while (true) {
+        std::string error;
+        const std::string_view name = reader.Name(error);
+        if (!error.empty()) {
+            result.error = error;
+            return result;
+        }
+        if (node->kind != Type::Kind::Struct) {
+            result.error = (canonical.empty() ? "the block" : canonical) + " is " + node->typeText +
+                           ", which has no member " + std::string(name);
+            return result;
+        }
+        const auto field = std::find_if(node->fields.begin(), node->fields.end(),
+                                        [name](const Node::Field& f) { return SameName(f.name, name); });
+        if (field == node->fields.end()) {
+            result.error =
+                (canonical.empty() ? "the block" : canonical) + " has no member " + std::string(name);
+            return result;
+        }
+        AppendName(canonical, field->name);
+        first += field->offset;
+        node = field->node;
+        reader.SkipBlanks();
+        while (reader.Take('[')) {
+            if (node->kind != Type::Kind::Array) {
+                result.error = canonical + " is " + node->typeText + ", which takes no index";
+                return result;
+            }
+            const auto index = reader.Index(error);
+            if (!index) {
+                result.error = error;
+                return result;
+            }
+            if (reader.Take(',')) {
+                result.error = canonical + " takes one index, not several";
+                return result;
+            }
+            if (!reader.Take(']')) {
+                result.error = "expected ']' after the index of " + canonical;
+                return result;
+            }
+            if (*index < node->low || *index > node->high) {
+                result.error = "index " + std::to_string(*index) + " is outside the bounds " +
+                               std::to_string(node->low) + ".." + std::to_string(node->high) + " of " +
+                               canonical;
+                return result;
+            }
+            canonical += '[' + std::to_string(*index) + ']';
+            first += (*index - node->low) * node->stride;
+            node = node->element;
+            reader.SkipBlanks();
+        }
+        if (reader.AtEnd()) {
+            break;
+        }
+        if (!reader.Take('.')) {
+            result.error = "expected '.' or '[' after " + canonical + " at '" + reader.Rest() + "'";
+            return result;
+        }
+        reader.SkipBlanks();
+    }
+    result.placement = PlacementOf(*node, first, std::move(canonical));
+    return result;
+}
+
+std::optional<std::string> BlockLayout::PathAt(const DataAddress& address) const
+{
+    const BitSpan wanted = SpanOf(address);
+    const Node* node = root_;
+    std::int64_t first = 0;
+    std::string path;
+    while (!node->IsLeaf()) {
+        const std::int64_t inside = wanted.first - first;
+        if (inside < 0 || inside >= node->bits) {
+            return std::nullopt;
+        }
+        if (node->kind == Type::Kind::Struct) {
+            // The last field that starts at or before the bit.
+            auto after =
+                std::upper_bound(node->fields.begin(), node->fields.end(), inside,
+                                 [](std::int64_t bit, const Node::Field& f) { return bit < f.offset; });
+            if (after == node->fields.begin()) {
+                return std::nullopt;
+            }
+            const Node::Field& field = *(after - 1);
+            AppendName(path, field.name);
+            first += field.offset;
+            node = field.node;
+        } else {
+            const std::int64_t index = inside / node->stride;
+            if (index > std::int64_t{node->high} - node->low) {
+                return std::nullopt;
+            }
+            path += '[' + std::to_string(node->low + index) + ']';
+            first += index * node->stride;
+            node = node->element;
+        }
+    }
+    if (AddressOf(*node, first) != address) {
+        return std::nullopt;
+    }
+    return path;
+}
+
+void BlockLayout::ForEachElement(const std::function<void(const Placement&)>& visit) const
+{
+    std::string path;
+    Visit(*root_, 0, path, visit);
+}
+
+} // namespace tavrino::plc
