@@ -175,7 +175,7 @@ constexpr std::array<AreaName, 4> kStep7Areas{{
     {"DBD", Width::DoubleWord},
 }};
 
-struct TypeName {
+struct NamedType {
     std::string_view name;
     ElementType type;
 };
@@ -183,7 +183,7 @@ struct TypeName {
 // The type names of the comma form, as the S7 communication libraries write
 // them (DB59,INT79, DB59,R1006), and the longer elementary names; only X
 // takes a bit number.
-constexpr std::array<TypeName, 29> kCommaTypes{{
+constexpr std::array<NamedType, 29> kCommaTypes{{
     {"X", ElementType::Bool},
     {"B", ElementType::Byte},
     {"BYTE", ElementType::Byte},
@@ -214,12 +214,13 @@ constexpr std::array<TypeName, 29> kCommaTypes{{
     {"LREAL", ElementType::LReal},
     {"LTIME", ElementType::LTime},
 }};
+// What a refusal suggests: the libraries' own names; --help lists the rest.
 constexpr std::string_view kCommaTypeList =
     "X, B, BYTE, C, CHAR, I, INT, W, WORD, DI, DINT, DW, DWORD, R or REAL";
 
 // Every elementary type by its STEP 7 name, and TIA's TOD: what TIA and
 // PLC4X append after ':' and what an ANY pointer names.
-constexpr std::array<TypeName, 22> kTypeNames{{
+constexpr std::array<NamedType, 22> kTypeNames{{
     {"BOOL", ElementType::Bool},     {"BYTE", ElementType::Byte},
     {"CHAR", ElementType::Char},     {"SINT", ElementType::SInt},
     {"USINT", ElementType::USInt},   {"WORD", ElementType::Word},
@@ -236,7 +237,7 @@ constexpr std::array<TypeName, 22> kTypeNames{{
 // The type codes of the .NET clients' form DB59.<byte>,<type>[,<count>]
 // (DB59.130,x0, DB59.1006,dw), in lower case as they write them; only x
 // takes a bit number.
-constexpr std::array<TypeName, 11> kOffsetTypes{{
+constexpr std::array<NamedType, 11> kOffsetTypes{{
     {"x", ElementType::Bool},
     {"b", ElementType::Byte},
     {"c", ElementType::Char},
@@ -250,8 +251,7 @@ constexpr std::array<TypeName, 11> kOffsetTypes{{
     {"li", ElementType::LInt},
 }};
 constexpr std::string_view kOffsetForm =
-    "the form DB59.<byte>,<type> takes x<bit>, b, c, si, w, i, dw, di, r, "
-    "lw or li";
+    "the form DB59.<byte>,<type> takes x<bit>, b, c, si, w, i, dw, di, r, lw or li";
 
 constexpr std::string_view kAnyPointerForm = "an ANY pointer reads P#DB59.DBX<byte>.<bit> <type> <count>";
 
@@ -280,7 +280,7 @@ std::optional<Width> FindWidth(std::string_view area)
 }
 
 template <std::size_t N>
-std::optional<ElementType> FindType(const std::array<TypeName, N>& names, std::string_view name)
+std::optional<ElementType> FindType(const std::array<NamedType, N>& names, std::string_view name)
 {
     for (const auto& entry : names) {
         if (entry.name == name) {
