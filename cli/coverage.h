@@ -46,9 +46,10 @@ struct CoverageReport {
 };
 
 // A tag covers an item when it spans every bit of it: a word or double word
-// tag covers every bit of its bytes, a range every item inside it. A tag that shares bits with an item
-// without spanning all of them covers part of it (a byte tag over half of
-// the word DB59.DBW79). The spans point into `items` and `tags`.
+// tag covers every bit of its bytes, a range every item inside it. A tag
+// that shares bits with an item without spanning all of them covers part of
+// it (a byte tag over half of the word DB59.DBW79). The spans point into
+// `items` and `tags`.
 CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const Tag> tags);
 
 // One line: the counts of the report.
