@@ -1,7 +1,12 @@
 // Full addresses of data block 59 as engineers type them in the usual tools:
 // STEP 7 (DB59.DBX88.5, DB59.DBW79), TIA (%DB59.DBX88.5, optionally with a
 // type such as ":BOOL" or ":INT"), the comma form of the S7 libraries with
-// its type names (DB59,X88.5, DB59,INT79, DB59,REAL1006) and lower case.
+// its type names (DB59,X88.5, DB59,INT79, DB59,REAL1006), PLC4X's short
+// form (%DB59:130.0:BOOL, %DB59:79:INT), the .NET clients' form
+// (DB59.130,x0, DB59.1006,dw) and lower case. Ranges: STEP 7's ANY pointer
+// (P#DB59.DBX262.0 BOOL 256), a PLC4X count (%DB59.DBX262.0:BOOL[256],
+// %DB59:1010:INT[3]), a .NET count (DB59.262,x0,256), and the 8-byte types
+// (%DB59:1006:LREAL), which no single address spans.
 #pragma once
 
 #include <cstdint>
@@ -14,18 +19,28 @@
 namespace tavrino::cli {
 
 struct DialectParse {
+    // At most one of the two. One element of 1 bit to 4 bytes is an address
+    // (%DB59:79:INT[1] is DB59.DBW79), anything longer a range.
     std::optional<DataAddress> address;
-    std::string error;      // an English sentence, set when address is empty
+    std::optional<DataRange> range;
+    std::string error;      // an English sentence, set when both are empty
     bool otherArea = false; // rejected because it names another data block or area
+
+    bool Accepted() const
+    {
+        return address || range;
+    }
 };
 
-// Surrounding blanks are ignored, and blanks may separate the area from the
-// byte number (DB59.DBX 88.5); any other deviation is an error.
+// Surrounding blanks are ignored, blanks may separate the area from the
+// byte number (DB59.DBX 88.5, P#DB59.DBX 4000.0 BYTE 64), and they separate
+// an ANY pointer's address, type and count; any other deviation is an error.
 DialectParse ParseDataBlockAddress(std::string_view text);
 
-// True when the text, after blanks, starts with '%' or with the name of an
-// S7 memory area (DB, DBX, M, MW, I, E, Q, A, T, C, Z, L, PIW, ...). Other
-// letters, such as the x of the panel's hexadecimal bytes, are panel input.
+// True when the text, after blanks, starts with '%', with P# (an ANY
+// pointer) or with the name of an S7 memory area (DB, DBX, M, MW, I, E, Q,
+// A, T, C, Z, L, PIW, ...). Other letters, such as the x of the panel's
+// hexadecimal bytes, are panel input.
 bool StartsWithAreaName(std::string_view text);
 
 } // namespace tavrino::cli

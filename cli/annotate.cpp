@@ -71,7 +71,7 @@ int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, s
             if (!row.record.text.empty() && !row.record.unterminatedQuote) {
                 address.clear();
                 if (row.NamesDb59()) {
-                    AppendAddressText(address, *row.id.address);
+                    row.id.AppendStep7Text(address);
                 }
                 const bool known = row.problem.empty() && !row.address.empty() && row.id.Accepted();
                 AppendCells(output, table, address, known ? std::string_view(row.id.meaning) : "");

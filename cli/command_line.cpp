@@ -28,27 +28,20 @@ Commands:
       line); blank lines are skipped, CR LF line ends and a UTF-8 byte-order
       mark are accepted.
       An ADDRESS is either what the window's identify panel takes (88.5, 89
-      for 89.0, 087.4, $57.4, x57.4) or a full DB59 address:
-        STEP 7  DB59.DBX88.5, DB59.DBB12, DB59.DBW79, DB59.DBD1006, also
-                DB59.DBX 88.5 and lower case
-        TIA     %DB59.DBX88.5, optionally with a type of the address's size:
-                %DB59.DBX88.5:BOOL, %DB59.DBB12:BYTE or :CHAR,
-                %DB59.DBW79:INT or :WORD, %DB59.DBD1006:REAL, :DINT or :DWORD
-        comma   DB59,X88.5 (a bit); DB59,B12, BYTE, C or CHAR (1 byte);
-                DB59,I79, INT, W or WORD (2 bytes); DB59,DI1006, DINT, DW,
-                DWORD, R or REAL (4 bytes); in any case
-      Only a bit takes a bit number; strings (DB59,S7.10, :STRING) are
-      refused. An input that starts with another S7 area or data block
-      (M10.0, %I0.0, DB60.DBX1.0) is rejected as not DB59; any other input
-      goes the identify panel's way.
-      A byte, word or double word gets the distinct meanings of all bits it
-      covers in address order, joined by "; "; bits that no rule names are
-      left out, and "unbekannt" stands only when no bit is named.
-      --format tsv   (default) one line per input: the STEP 7 address, a tab
-                     and the meaning; for a rejected input "-", a tab and the
-                     reason. Panel input keeps the panel's German messages;
-                     a panel byte outside the block (-5.0) keeps the panel's
-                     meaning and shows "-" as its address.
+      for 89.0, 087.4, $57.4, x57.4) or a full DB59 address or range in one
+      of the spellings under "Address spellings" below. Strings are refused
+      (DB59,S7.10, :STRING, DB59.7,s). An input that starts with another S7
+      area or data block (M10.0, %I0.0, DB60.DBX1.0, P#M10.0 BYTE 4) is
+      rejected as not DB59; any other input goes the identify panel's way.
+      A byte, word, double word or range gets the distinct meanings of all
+      bits it covers in address order, joined by "; "; bits that no rule
+      names are left out, and "unbekannt" stands only when no bit is named.
+      --format tsv   (default) one line per input: the STEP 7 address (a
+                     range as its ANY pointer), a tab and the meaning; for a
+                     rejected input "-", a tab and the reason. Panel input
+                     keeps the panel's German messages; a panel byte outside
+                     the block (-5.0) keeps the panel's meaning and shows "-"
+                     as its address.
       --format csv   a header row input,address,meaning,error and one row
                      per input (RFC 4180, CRLF line ends)
       --format json  one JSON array of objects with the keys input, address,
@@ -65,9 +58,10 @@ Commands:
   annotate [TABLE OPTIONS] FILE
       Writes the tag table FILE (- for standard input) with two columns
       appended: "DB59 address", the STEP 7 address of the row's address
-      cell, and "DB59 meaning", its meaning as identify names it. Everything
-      else stays as it was, byte for byte: cells, quoting, separators, line
-      ends, a byte-order mark, a missing final line break. A row of another
+      cell (a range as its ANY pointer, P#DB59.DBX262.0 BOOL 256), and "DB59
+      meaning", its meaning as identify names it. Everything else stays as
+      it was, byte for byte: cells, quoting, separators, line ends, a
+      byte-order mark, a missing final line break. A row of another
       data block or area, or with an empty address cell, gets two empty
       cells; a row whose address cannot be read is reported on standard
       error with its line number and kept, with two empty cells.
@@ -79,11 +73,13 @@ Commands:
         partial    a tag that covers only part of a panel item, such as a
                    byte tag over half of the word DB59.DBW79
       A tag covers an item when it spans all of the item's bits; a word or
-      double word tag covers every bit of its bytes. Columns: finding,
-      screen, item, address, setup_line (of the panel item), tag_line (the
-      tag's line in FILE), tag_address. Default: CSV (RFC 4180, CRLF line
-      ends); json writes {"findings": [...], "summary": {...}}. A summary
-      line with the counts goes to standard error.
+      double word tag covers every bit of its bytes, a range every item
+      inside it (%DB59.DBX262.0:BOOL[256] covers the 256 faults). Columns:
+      finding, screen, item, address, setup_line (of the panel item),
+      tag_line (the tag's line in FILE), tag_address (in STEP 7 notation, a
+      range as its ANY pointer). Default: CSV (RFC 4180, CRLF line ends);
+      json writes {"findings": [...], "summary": {...}}. A summary line
+      with the counts goes to standard error.
   texts [--format csv|tsv|json] [--get KEY] [FILE]
       Prints the entries of a project text file (FILE, by default N1.txt in
       the working directory; Windows-1252), one row each: the key up to and
@@ -125,6 +121,40 @@ Table options (annotate, coverage):
       the address column, by header name or 1-based number; by default the
       first column named Address, Adresse, Logical Address or Logische
       Adresse (in any case)
+
+Address spellings (identify, annotate, coverage), in any case:
+  spelling     example                    what it means
+  STEP 7       DB59.DBX88.5               bit 5 of byte 88
+  STEP 7       DB59.DBB58                 the byte 58
+  STEP 7       DB59.DBW79                 the word at byte 79
+  STEP 7       DB59.DBD1006               the double word at byte 1006
+  TIA          %DB59.DBX88.5:BOOL         bit 5 of byte 88, with its type
+  TIA          %DB59.DBD1006:REAL         the double word at byte 1006
+  comma        DB59,X88.5                 bit 5 of byte 88
+  comma        DB59,INT79                 the word at byte 79
+  PLC4X        %DB59:130.0:BOOL           bit 0 of byte 130
+  PLC4X        %DB59:79:INT               the word at byte 79
+  .NET client  DB59.130,x0                bit 0 of byte 130
+  .NET client  DB59.1006,dw               the double word at byte 1006
+  ANY pointer  P#DB59.DBX262.0 BOOL 256   256 bits from bit 262.0 (a range)
+  ANY pointer  P#DB59.DBX 4000.0 BYTE 64  64 bytes from byte 4000 (a range)
+  PLC4X count  %DB59.DBX262.0:BOOL[256]   256 bits from bit 262.0 (a range)
+  PLC4X count  %DB59:1010:INT[3]          3 INTs from byte 1010 (a range)
+  .NET count   DB59.262,x0,256            256 bits from bit 262.0 (a range)
+  8-byte type  %DB59:1006:LREAL           8 bytes from byte 1006 (a range)
+  Types after ':' and in an ANY pointer: BOOL (a bit); BYTE, CHAR, SINT,
+  USINT (1 byte); WORD, INT, UINT, S5TIME, DATE (2 bytes); DWORD, DINT,
+  UDINT, REAL, TIME, TIME_OF_DAY, TOD (4 bytes); LWORD, LINT, ULINT, LREAL,
+  LTIME (8 bytes). The comma form takes them without BOOL, and X, B, C, I,
+  W, DI, DW, R for a bit, BYTE, CHAR, INT, WORD, DINT, DWORD, REAL. The
+  .NET form takes x<bit>, b, c, si (1 byte), w, i (2), dw, di, r (4), lw,
+  li (8). Only a bit takes a bit number. After DBB, DBW or DBD a type has
+  the area's size; after DBX it is BOOL or one of 8 bytes from bit 0
+  (%DB59.DBX1006.0:LREAL).
+  A range lies within bytes 0 to 65535, holds at least 1 element and, but
+  for BOOL, starts at bit 0. It is printed as its ANY pointer; a single
+  element of a bit to 4 bytes (%DB59:79:INT[1]) is the address it starts
+  at.
 
 Options:
   -h, --help     show this text

@@ -51,7 +51,7 @@ void WriteReport(std::ostream& out, const CoverageReport& report, OutputFormat f
         }
         if (finding.tag != nullptr) {
             writer.Number(static_cast<std::int64_t>(finding.tag->line));
-            writer.Text(AddressText(finding.tag->address));
+            writer.Text(finding.tag->address);
         } else {
             writer.Null();
             writer.Null();
@@ -95,7 +95,7 @@ CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const T
     std::vector<CoverageFinding> unused;
     std::vector<CoverageFinding> partial;
     for (const Tag& tag : tags) {
-        const BitSpan tagSpan = SpanOf(tag.address);
+        const BitSpan tagSpan = tag.bits;
         bool overlapsAny = false;
         bool partialTag = false;
         auto it = std::lower_bound(byFirstBit.begin(), byFirstBit.end(),
@@ -177,7 +177,9 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
                 ReportRow(err, table, row);
                 unreadableRow = true;
             } else if (row.NamesDb59()) {
-                tags.push_back({row.record.line, *row.id.address});
+                std::string address;
+                row.id.AppendStep7Text(address);
+                tags.emplace_back(row.record.line, row.id.Bits(), std::move(address));
             }
         }
     } catch (const TableError& error) {

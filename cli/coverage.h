@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/panel_catalogue.h"
@@ -16,8 +17,14 @@
 namespace tavrino::cli {
 
 struct Tag {
+    Tag(std::size_t line, BitSpan bits, std::string address)
+        : line(line), bits(bits), address(std::move(address))
+    {}
+    Tag(std::size_t line, const DataAddress& address) : Tag(line, SpanOf(address), AddressText(address)) {}
+
     std::size_t line = 0; // where the table holds it
-    DataAddress address;
+    BitSpan bits;         // what it reads: an address's bits, or a range's
+    std::string address;  // as the report prints it: DB59.DBW79, P#DB59.DBX262.0 BOOL 256
 };
 
 enum class Finding { Uncovered, Unused, Partial };
@@ -39,9 +46,10 @@ struct CoverageReport {
 };
 
 // A tag covers an item when it spans every bit of it: a word or double word
-// tag covers every bit of its bytes. A tag that shares bits with an item
-// without spanning all of them covers part of it (a byte tag over half of
-// the word DB59.DBW79). The spans point into `items` and `tags`.
+// tag covers every bit of its bytes, a range every item inside it. A tag
+// that shares bits with an item without spanning all of them covers part of
+// it (a byte tag over half of the word DB59.DBW79). The spans point into
+// `items` and `tags`.
 CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const Tag> tags);
 
 // One line: the counts of the report.

@@ -7,6 +7,7 @@ namespace tavrino::cli {
 void Identify(std::string_view input, Identification& result)
 {
     result.address.reset();
+    result.range.reset();
     result.meaning.clear();
     result.error.clear();
     result.rejected = false;
@@ -28,14 +29,36 @@ void Identify(std::string_view input, Identification& result)
         return;
     }
     DialectParse parsed = ParseDataBlockAddress(input);
-    if (!parsed.address) {
+    if (!parsed.Accepted()) {
         result.error = std::move(parsed.error);
         result.otherArea = parsed.otherArea;
         return;
     }
     result.rejected = false;
     result.address = parsed.address;
-    AppendAddressMeaning(result.meaning, *parsed.address);
+    result.range = parsed.range;
+    if (parsed.address) {
+        AppendAddressMeaning(result.meaning, *parsed.address);
+    } else {
+        AppendRangeMeaning(result.meaning, SpanOf(*parsed.range));
+    }
+}
+
+void Identification::AppendStep7Text(std::string& out) const
+{
+    if (address) {
+        AppendAddressText(out, *address);
+    } else if (range) {
+        AppendRangeText(out, *range);
+    }
+}
+
+BitSpan Identification::Bits() const
+{
+    if (address) {
+        return SpanOf(*address);
+    }
+    return range ? SpanOf(*range) : BitSpan{};
 }
 
 Identification Identify(std::string_view input)

@@ -1,5 +1,6 @@
 // The meaning of one typed address: either what the window's identify panel
-// takes (a bare byte.bit such as 88.5 or 89) or a full DB59 address.
+// takes (a bare byte.bit such as 88.5 or 89) or a full DB59 address or
+// range.
 #pragma once
 
 #include <optional>
@@ -15,6 +16,9 @@ struct Identification {
     // input whose byte lies outside the block (-5.0 means "unbekannt" to the
     // panel, but DB59.DBX-5.0 is no address).
     std::optional<DataAddress> address;
+    // Instead of the address, the range that a full address names
+    // (P#DB59.DBX262.0 BOOL 256, %DB59:1010:INT[3]).
+    std::optional<DataRange> range;
     std::string meaning; // a meaning or "unbekannt"; empty when rejected
     std::string error;   // the reason for a rejection; empty when accepted
     bool rejected = false;
@@ -24,6 +28,16 @@ struct Identification {
     {
         return !rejected;
     }
+    // An address or a range of DB59.
+    bool NamesData() const
+    {
+        return address || range;
+    }
+    // Its STEP 7 text, the ANY pointer of a range, appended to `out`;
+    // nothing when it names neither.
+    void AppendStep7Text(std::string& out) const;
+    // The bits it names; empty when it names neither.
+    BitSpan Bits() const;
 };
 
 // Panel input goes through the panel's own lookup unchanged, so its errors

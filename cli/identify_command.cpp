@@ -39,15 +39,13 @@ public:
             ++rejected_;
         }
         address_.clear();
-        if (id_.address) {
-            AppendAddressText(address_, *id_.address);
-        }
+        id_.AppendStep7Text(address_);
         if (format_ == OutputFormat::Tsv) {
-            writer_.Text(id_.address ? std::string_view(address_) : "-");
+            writer_.Text(id_.NamesData() ? std::string_view(address_) : "-");
             writer_.Text(id_.rejected ? id_.error : id_.meaning);
         } else {
             writer_.Text(input);
-            if (id_.address) {
+            if (id_.NamesData()) {
                 writer_.Text(address_);
             } else {
                 writer_.Null();

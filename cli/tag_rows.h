@@ -13,10 +13,10 @@ namespace tavrino::cli {
 struct TagRow : TableRow {
     Identification id; // of `address`, when it is not empty
 
-    // A DB59 address that the row names.
+    // A DB59 address or range that the row names.
     bool NamesDb59() const
     {
-        return problem.empty() && !address.empty() && id.address.has_value();
+        return problem.empty() && !address.empty() && id.NamesData();
     }
 };
 

@@ -159,22 +159,29 @@ void AppendAddressMeaning(std::string& out, const DataAddress& address)
         out += BitMeaning(address.byte, address.bit);
         return;
     }
-    // At most 32 bits, so at most 32 distinct meanings.
-    std::array<std::string_view, 32> meanings;
+    AppendRangeMeaning(out, SpanOf(address));
+}
+
+void AppendRangeMeaning(std::string& out, BitSpan bits)
+{
+    // Every distinct meaning is the text of at least one rule.
+    std::array<std::string_view, BitMeaningRules.size()> meanings;
     std::size_t count = 0;
-    const std::int32_t end = address.byte + ByteCount(address.width);
-    for (std::int32_t byte = address.byte; byte < end; ++byte) {
-        for (std::int32_t bit = 0; bit < 8; ++bit) {
-            const std::string_view meaning = BitMeaning(byte, bit);
-            // Neighbouring bits mostly share their rule, whose text is the
-            // same string: compare that first.
-            if (count > 0 && meaning.data() == meanings[count - 1].data()) {
-                continue;
-            }
-            if (meaning != kUnknownMeaning &&
-                std::find(meanings.begin(), meanings.begin() + count, meaning) == meanings.begin() + count) {
-                meanings[count++] = meaning;
-            }
+    // No rule names a bit outside the table's bytes, so a range over the
+    // whole block costs no more than one over the named bytes.
+    const std::int64_t first = std::max<std::int64_t>(bits.first, 0);
+    const std::int64_t end = std::min<std::int64_t>(bits.end, std::int64_t{MeaningTable::kBytes} * 8);
+    for (std::int64_t number = first; number < end; ++number) {
+        const std::string_view meaning =
+            BitMeaning(static_cast<std::int32_t>(number / 8), static_cast<std::int32_t>(number % 8));
+        // Neighbouring bits mostly share their rule, whose text is the
+        // same string: compare that first.
+        if (count > 0 && meaning.data() == meanings[count - 1].data()) {
+            continue;
+        }
+        if (meaning != kUnknownMeaning &&
+            std::find(meanings.begin(), meanings.begin() + count, meaning) == meanings.begin() + count) {
+            meanings[count++] = meaning;
         }
     }
     if (count == 0) {
@@ -187,6 +194,13 @@ void AppendAddressMeaning(std::string& out, const DataAddress& address)
         }
         out += meanings[i];
     }
+}
+
+std::string RangeMeaning(BitSpan bits)
+{
+    std::string meaning;
+    AppendRangeMeaning(meaning, bits);
+    return meaning;
 }
 
 std::string AddressMeaning(const DataAddress& address)

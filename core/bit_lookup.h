@@ -79,4 +79,11 @@ std::string AddressMeaning(const DataAddress& address);
 // The same, appended to `out` without a temporary string.
 void AppendAddressMeaning(std::string& out, const DataAddress& address);
 
+// The meaning of any run of bits, such as a range's: the distinct meanings
+// of its bits in address order, joined by "; ", as AddressMeaning names a
+// word; "unbekannt" when no bit is named.
+std::string RangeMeaning(BitSpan bits);
+// The same, appended to `out` without a temporary string.
+void AppendRangeMeaning(std::string& out, BitSpan bits);
+
 } // namespace tavrino

@@ -13,6 +13,11 @@ void AppendNumber(std::string& out, std::int32_t value)
     out.append(digits.data(), end);
 }
 
+// In the order of ElementType.
+constexpr std::array<std::string_view, kElementTypeCount> kElementTypeNames{
+    "BOOL", "BYTE",  "CHAR", "SINT", "USINT",       "WORD",  "INT",  "UINT",  "S5TIME", "DATE", "DWORD",
+    "DINT", "UDINT", "REAL", "TIME", "TIME_OF_DAY", "LWORD", "LINT", "ULINT", "LREAL",  "LTIME"};
+
 } // namespace
 
 std::string_view TypeName(Width width)
@@ -60,6 +65,30 @@ std::string AddressText(const DataAddress& address, Notation notation)
 {
     std::string text;
     AppendAddressText(text, address, notation);
+    return text;
+}
+
+std::string_view TypeName(ElementType type)
+{
+    return kElementTypeNames[static_cast<std::size_t>(type)];
+}
+
+void AppendRangeText(std::string& out, const DataRange& range)
+{
+    out += "P#DB59.DBX";
+    AppendNumber(out, range.byte);
+    out += '.';
+    AppendNumber(out, range.bit);
+    out += ' ';
+    out += TypeName(range.type);
+    out += ' ';
+    AppendNumber(out, range.count);
+}
+
+std::string RangeText(const DataRange& range)
+{
+    std::string text;
+    AppendRangeText(text, range);
     return text;
 }
 

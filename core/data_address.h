@@ -1,9 +1,12 @@
 // A typed address inside data block 59: a bit, byte, word or double word,
 // with its text in STEP 7 notation (DB59.DBX88.5, DB59.DBW79) or TIA
-// notation (%DB59.DBX88.5), and the span of bits it covers.
+// notation (%DB59.DBX88.5), and the span of bits it covers. A range of
+// elements of one type, as STEP 7's ANY pointer names it
+// (P#DB59.DBX262.0 BOOL 256), with its text and span.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -77,5 +80,121 @@ constexpr DataAddress BitAt(std::int64_t bitNumber)
 {
     return {Width::Bit, static_cast<std::int32_t>(bitNumber / 8), static_cast<std::int32_t>(bitNumber % 8)};
 }
+
+// The elementary types that a range may hold; each has a fixed size, a BOOL
+// one bit, the others 1, 2, 4 or 8 bytes.
+enum class ElementType : std::uint8_t {
+    Bool,
+    Byte,
+    Char,
+    SInt,
+    USInt,
+    Word,
+    Int,
+    UInt,
+    S5Time,
+    Date,
+    DWord,
+    DInt,
+    UDInt,
+    Real,
+    Time,
+    TimeOfDay,
+    LWord,
+    LInt,
+    ULInt,
+    LReal,
+    LTime,
+};
+inline constexpr int kElementTypeCount = 21;
+
+// The STEP 7 name: BOOL, BYTE, ..., TIME_OF_DAY, ..., LTIME.
+std::string_view TypeName(ElementType type);
+
+// The bits of one element: 1 for BOOL, else 8 times its bytes.
+constexpr std::int64_t ElementBits(ElementType type)
+{
+    switch (type) {
+    case ElementType::Bool:
+        return 1;
+    case ElementType::Byte:
+    case ElementType::Char:
+    case ElementType::SInt:
+    case ElementType::USInt:
+        return 8;
+    case ElementType::Word:
+    case ElementType::Int:
+    case ElementType::UInt:
+    case ElementType::S5Time:
+    case ElementType::Date:
+        return 16;
+    case ElementType::DWord:
+    case ElementType::DInt:
+    case ElementType::UDInt:
+    case ElementType::Real:
+    case ElementType::Time:
+    case ElementType::TimeOfDay:
+        return 32;
+    case ElementType::LWord:
+    case ElementType::LInt:
+    case ElementType::ULInt:
+    case ElementType::LReal:
+    case ElementType::LTime:
+        return 64;
+    }
+    return 1;
+}
+
+// The width whose size the type has; nothing for the 8-byte types, which no
+// single address spans.
+constexpr std::optional<Width> WidthOf(ElementType type)
+{
+    switch (ElementBits(type)) {
+    case 1:
+        return Width::Bit;
+    case 8:
+        return Width::Byte;
+    case 16:
+        return Width::Word;
+    case 32:
+        return Width::DoubleWord;
+    default:
+        return std::nullopt;
+    }
+}
+
+// `count` elements of one type from a start bit: what STEP 7's ANY pointer
+// P#DB59.DBX262.0 BOOL 256 names. Only a BOOL range starts at a bit other
+// than 0.
+struct DataRange {
+    std::int32_t byte = 0;
+    std::int32_t bit = 0;
+    ElementType type = ElementType::Bool;
+    std::int32_t count = 1;
+
+    friend bool operator==(const DataRange&, const DataRange&) = default;
+};
+
+constexpr BitSpan SpanOf(const DataRange& range)
+{
+    const std::int64_t first = std::int64_t{range.byte} * 8 + range.bit;
+    return {first, first + std::int64_t{range.count} * ElementBits(range.type)};
+}
+
+// One element of 1 bit to 4 bytes is the address of that width: a tool's
+// INT[1] is the word it starts at. Nothing for any other range.
+constexpr std::optional<DataAddress> SingleAddress(const DataRange& range)
+{
+    const std::optional<Width> width = WidthOf(range.type);
+    if (range.count != 1 || !width) {
+        return std::nullopt;
+    }
+    return DataAddress{*width, range.byte, *width == Width::Bit ? range.bit : 0};
+}
+
+// P#DB59.DBX262.0 BOOL 256, P#DB59.DBX1006.0 LREAL 1: the ANY pointer.
+std::string RangeText(const DataRange& range);
+// The same, appended to `out` without a temporary string.
+void AppendRangeText(std::string& out, const DataRange& range);
 
 } // namespace tavrino

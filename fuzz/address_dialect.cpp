@@ -1,23 +1,33 @@
 // The address dialects and Identify on any text.
 //
-// An accepted DB59 address lies within the block, has a bit number 0 to 7
-// (0 unless it is a bit), has the width that its area letter (DBX, DBB, DBW,
-// DBD), its comma type name or its TIA type gives, and comes back unchanged
-// when it is written in STEP 7, in TIA (with and without its type), in the
-// comma form or in lower case and parsed again. Case and surrounding blanks
-// never change the answer.
+// An accepted text names a DB59 address or a range, never both. An address
+// lies within the block, has a bit number 0 to 7 (0 unless it is a bit) and,
+// in the STEP 7, TIA and comma forms, has the width that its area letter
+// (DBX, DBB, DBW, DBD), its comma type name or its TIA type gives. A range
+// lies within the block, holds at least one element, starts at bit 0 unless
+// it is of BOOL, and is no single element of 1 bit to 4 bytes (that is an
+// address).
+//
+// Every accepted address comes back unchanged when it is written in STEP 7,
+// in TIA (with and without its type), in the comma form, in PLC4X's short
+// form, in the .NET clients' form, as the ANY pointer of one element or in
+// lower case and parsed again. Every accepted range comes back unchanged
+// from its ANY pointer, from PLC4X's long and short forms with a count and,
+// where its type has a code there, from the .NET clients' form. Case and
+// surrounding blanks never change the answer.
 //
 // Identify agrees with both parsers: panel input gets the panel's answer and,
-// inside the block, the address of its byte and bit; a full address gets the
-// parser's address and the meaning of the bits it covers. The address it
-// names, written in STEP 7 or typed as the panel's byte.bit, is identified
-// again as the same address with the same meaning.
+// inside the block, the address of its byte and bit; a full address or range
+// gets the parser's answer and the meaning of the bits it covers. What it
+// names, written in STEP 7 (a range as its ANY pointer) or typed as the
+// panel's byte.bit, is identified again as the same with the same meaning.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/address_dialect.h"
 #include "cli/identify.h"
@@ -27,6 +37,8 @@
 namespace {
 
 using tavrino::DataAddress;
+using tavrino::DataRange;
+using tavrino::ElementType;
 using tavrino::Width;
 
 char Upper(char c)
@@ -51,7 +63,7 @@ bool IsDigit(char c)
 
 struct NamedWidth {
     std::string_view name;
-    Width width;
+    std::optional<Width> width; // none for the 8-byte types
 };
 
 // Each name with the width it stands for, as engineers write them.
@@ -61,7 +73,7 @@ constexpr std::array<NamedWidth, 4> kAreaLetters{{
     {"DBW", Width::Word},
     {"DBD", Width::DoubleWord},
 }};
-constexpr std::array<NamedWidth, 15> kCommaTypes{{
+constexpr std::array<NamedWidth, 29> kCommaTypes{{
     {"X", Width::Bit},
     {"B", Width::Byte},
     {"BYTE", Width::Byte},
@@ -77,27 +89,68 @@ constexpr std::array<NamedWidth, 15> kCommaTypes{{
     {"DWORD", Width::DoubleWord},
     {"R", Width::DoubleWord},
     {"REAL", Width::DoubleWord},
-}};
-constexpr std::array<NamedWidth, 15> kTiaTypes{{
-    {"BOOL", Width::Bit},
-    {"BYTE", Width::Byte},
-    {"CHAR", Width::Byte},
     {"SINT", Width::Byte},
     {"USINT", Width::Byte},
-    {"WORD", Width::Word},
-    {"INT", Width::Word},
     {"UINT", Width::Word},
+    {"S5TIME", Width::Word},
     {"DATE", Width::Word},
-    {"DWORD", Width::DoubleWord},
-    {"DINT", Width::DoubleWord},
     {"UDINT", Width::DoubleWord},
-    {"REAL", Width::DoubleWord},
     {"TIME", Width::DoubleWord},
+    {"TIME_OF_DAY", Width::DoubleWord},
     {"TOD", Width::DoubleWord},
+    {"LWORD", std::nullopt},
+    {"LINT", std::nullopt},
+    {"ULINT", std::nullopt},
+    {"LREAL", std::nullopt},
+    {"LTIME", std::nullopt},
+}};
+constexpr std::array<NamedWidth, 22> kTiaTypes{{
+    {"BOOL", Width::Bit},         {"BYTE", Width::Byte},
+    {"CHAR", Width::Byte},        {"SINT", Width::Byte},
+    {"USINT", Width::Byte},       {"WORD", Width::Word},
+    {"INT", Width::Word},         {"UINT", Width::Word},
+    {"S5TIME", Width::Word},      {"DATE", Width::Word},
+    {"DWORD", Width::DoubleWord}, {"DINT", Width::DoubleWord},
+    {"UDINT", Width::DoubleWord}, {"REAL", Width::DoubleWord},
+    {"TIME", Width::DoubleWord},  {"TIME_OF_DAY", Width::DoubleWord},
+    {"TOD", Width::DoubleWord},   {"LWORD", std::nullopt},
+    {"LINT", std::nullopt},       {"ULINT", std::nullopt},
+    {"LREAL", std::nullopt},      {"LTIME", std::nullopt},
 }};
 
+// The .NET clients' code of a type, where it has one.
+std::optional<std::string_view> OffsetCode(ElementType type)
+{
+    switch (type) {
+    case ElementType::Bool:
+        return "x";
+    case ElementType::Byte:
+        return "b";
+    case ElementType::Char:
+        return "c";
+    case ElementType::SInt:
+        return "si";
+    case ElementType::Word:
+        return "w";
+    case ElementType::Int:
+        return "i";
+    case ElementType::DWord:
+        return "dw";
+    case ElementType::DInt:
+        return "di";
+    case ElementType::Real:
+        return "r";
+    case ElementType::LWord:
+        return "lw";
+    case ElementType::LInt:
+        return "li";
+    default:
+        return std::nullopt;
+    }
+}
+
 template <std::size_t N>
-std::optional<Width> WidthOf(const std::array<NamedWidth, N>& names, std::string_view name)
+std::optional<std::optional<Width>> WidthOf(const std::array<NamedWidth, N>& names, std::string_view name)
 {
     for (const NamedWidth& entry : names) {
         if (entry.name == name) {
@@ -107,36 +160,68 @@ std::optional<Width> WidthOf(const std::array<NamedWidth, N>& names, std::string
     return std::nullopt;
 }
 
-std::string UpperLetters(std::string_view text, std::size_t& i)
+// The letters in upper case; S5TIME and TIME_OF_DAY whole.
+std::string UpperName(std::string_view text, std::size_t& i)
 {
     std::string letters;
     while (i < text.size() && IsLetter(text[i])) {
         letters += Upper(text[i++]);
     }
+    for (const std::string_view more : {std::string_view("5TIME"), std::string_view("_OF_DAY")}) {
+        const std::string_view stem = more == "5TIME" ? "S" : "TIME";
+        std::string next;
+        for (std::size_t k = i; k < text.size() && k < i + more.size(); ++k) {
+            next += Upper(text[k]);
+        }
+        const std::size_t after = i + more.size();
+        if (letters == stem && next == more &&
+            (after >= text.size() || (!IsLetter(text[after]) && text[after] != '_'))) {
+            letters += more;
+            i = after;
+        }
+    }
     return letters;
 }
 
-// The width that the names in an accepted text give: the area letters after
-// "DB59." or the type after "DB59,", and the TIA type after ':' if there is
-// one. Nothing when they disagree.
-std::optional<Width> NamedWidthOf(std::string_view text)
+// The STEP 7, TIA and comma forms without a count: a name (an area or a
+// type) straight after "DB59." or "DB59,".
+bool IsNamedForm(std::string_view text)
 {
+    if (text.find_first_of("#[") != std::string_view::npos) {
+        return false;
+    }
     std::size_t i = text.find_first_not_of(" \t%");
-    UpperLetters(text, i);
+    UpperName(text, i);
     while (i < text.size() && IsDigit(text[i])) {
         ++i;
     }
-    const bool comma = i < text.size() && text[i] == ',';
+    return i + 1 < text.size() && (text[i] == ',' || (text[i] == '.' && IsLetter(text[i + 1])));
+}
+
+// The width that the names of an accepted text of a named form give: the
+// area letters after "DB59." or the type after "DB59,", and the TIA type
+// after ':' if there is one. Nothing when they disagree.
+std::optional<Width> NamedWidthOf(std::string_view text)
+{
+    std::size_t i = text.find_first_not_of(" \t%");
+    UpperName(text, i);
+    while (i < text.size() && IsDigit(text[i])) {
+        ++i;
+    }
+    const bool comma = text[i] == ',';
     ++i;
-    const std::string area = UpperLetters(text, i);
+    const std::string area = UpperName(text, i);
     const auto width = comma ? WidthOf(kCommaTypes, area) : WidthOf(kAreaLetters, area);
+    if (!width) {
+        return std::nullopt;
+    }
     const std::size_t colon = text.find(':', i);
     if (colon == std::string_view::npos) {
-        return width;
+        return *width;
     }
     i = colon + 1;
-    const auto typeWidth = WidthOf(kTiaTypes, UpperLetters(text, i));
-    return typeWidth == width ? width : std::nullopt;
+    const auto typeWidth = WidthOf(kTiaTypes, UpperName(text, i));
+    return typeWidth && *typeWidth == *width ? *width : std::nullopt;
 }
 
 std::string ByteText(const DataAddress& address)
@@ -163,13 +248,58 @@ std::string Lowered(std::string text)
     return text;
 }
 
+// The start of a range, or of one element, in PLC4X's short form and its
+// long form, the .NET clients' form, and its type.
+std::string ShortStart(const DataRange& range)
+{
+    std::string text = "%DB59:" + std::to_string(range.byte);
+    if (range.type == ElementType::Bool) {
+        text += '.' + std::to_string(range.bit);
+    }
+    return text + ':' + std::string(tavrino::TypeName(range.type));
+}
+
+std::string LongStart(const DataRange& range)
+{
+    constexpr std::array<std::string_view, 4> kAreas{"DBX", "DBB", "DBW", "DBD"};
+    const std::optional<Width> width = tavrino::WidthOf(range.type);
+    std::string text = "%DB59." + std::string(width ? kAreas[static_cast<std::size_t>(*width)] : "DBX") +
+                       std::to_string(range.byte);
+    if (!width || width == Width::Bit) {
+        text += '.' + std::to_string(range.bit);
+    }
+    return text + ':' + std::string(tavrino::TypeName(range.type));
+}
+
+std::optional<std::string> OffsetStart(const DataRange& range)
+{
+    const std::optional<std::string_view> code = OffsetCode(range.type);
+    if (!code) {
+        return std::nullopt;
+    }
+    std::string text = "DB59." + std::to_string(range.byte) + ',' + std::string(*code);
+    if (range.type == ElementType::Bool) {
+        text += std::to_string(range.bit);
+    }
+    return text;
+}
+
 void CheckAddress(const DataAddress& address)
 {
     using namespace tavrino;
-    using namespace tavrino::cli;
     FUZZ_CHECK(address.byte >= 0 && address.byte + ByteCount(address.width) - 1 <= kHighestByte);
     FUZZ_CHECK(address.bit >= 0 && address.bit <= 7);
     FUZZ_CHECK(address.width == Width::Bit || address.bit == 0);
+}
+
+void CheckRange(const DataRange& range)
+{
+    using namespace tavrino;
+    const BitSpan bits = SpanOf(range);
+    FUZZ_CHECK(range.byte >= 0 && range.count >= 1 && (bits.end - 1) / 8 <= kHighestByte);
+    FUZZ_CHECK(range.bit >= 0 && range.bit <= 7);
+    FUZZ_CHECK(range.type == ElementType::Bool || range.bit == 0);
+    FUZZ_CHECK(!SingleAddress(range));
 }
 
 // Every way of writing the address reads back as the address.
@@ -180,9 +310,33 @@ void CheckWrittenForms(const DataAddress& address)
     const std::string step7 = AddressText(address);
     const std::string tia = AddressText(address, Notation::Tia);
     FUZZ_CHECK(tia == "%" + step7);
-    for (const std::string& text : {step7, tia, tia + ":" + std::string(TypeName(address.width)),
-                                    Lowered(step7), CommaForm(address), Lowered(CommaForm(address))}) {
-        FUZZ_CHECK(ParseDataBlockAddress(text).address == address);
+    constexpr std::array<ElementType, 4> kPlainTypes{ElementType::Bool, ElementType::Byte, ElementType::Word,
+                                                     ElementType::DWord};
+    const DataRange one{address.byte, address.bit, kPlainTypes[static_cast<std::size_t>(address.width)], 1};
+    for (const std::string& text :
+         {step7, tia, tia + ":" + std::string(TypeName(address.width)), Lowered(step7), CommaForm(address),
+          Lowered(CommaForm(address)), ShortStart(one), *OffsetStart(one), RangeText(one),
+          LongStart(one) + "[1]"}) {
+        const DialectParse parsed = ParseDataBlockAddress(text);
+        FUZZ_CHECK(parsed.address == address && !parsed.range);
+    }
+}
+
+// Every way of writing the range reads back as the range.
+void CheckWrittenForms(const DataRange& range)
+{
+    using namespace tavrino;
+    using namespace tavrino::cli;
+    const std::string count = std::to_string(range.count);
+    std::vector<std::string> texts{RangeText(range), Lowered(RangeText(range)),
+                                   ShortStart(range) + '[' + count + ']',
+                                   LongStart(range) + '[' + count + ']'};
+    if (const std::optional<std::string> offset = OffsetStart(range)) {
+        texts.push_back(*offset + ',' + count);
+    }
+    for (const std::string& text : texts) {
+        const DialectParse parsed = ParseDataBlockAddress(text);
+        FUZZ_CHECK(parsed.range == range && !parsed.address);
     }
 }
 
@@ -193,24 +347,33 @@ void CheckIdentify(std::string_view text)
     const Identification id = Identify(text);
     FUZZ_CHECK(id.rejected == !id.error.empty());
     FUZZ_CHECK(id.rejected == id.meaning.empty());
-    FUZZ_CHECK(!(id.rejected && id.address));
+    FUZZ_CHECK(!(id.rejected && id.NamesData()));
+    FUZZ_CHECK(!(id.address && id.range));
     FUZZ_CHECK(!id.otherArea || id.rejected);
 
     const BitLookup panel = LookUpBit(text);
     if (!panel.rejected) {
-        FUZZ_CHECK(!id.rejected && id.meaning == panel.resultText);
+        FUZZ_CHECK(!id.rejected && id.meaning == panel.resultText && !id.range);
         const bool inBlock = panel.byte >= 0 && panel.byte <= kHighestByte;
         FUZZ_CHECK(id.address.has_value() == inBlock);
         FUZZ_CHECK(!inBlock || id.address == (DataAddress{Width::Bit, panel.byte, panel.bit}));
-    } else if (const DialectParse parsed = ParseDataBlockAddress(text); parsed.address) {
-        FUZZ_CHECK(id.address == parsed.address && id.meaning == tavrino::AddressMeaning(*parsed.address));
+    } else if (const DialectParse parsed = ParseDataBlockAddress(text); parsed.Accepted()) {
+        FUZZ_CHECK(id.address == parsed.address && id.range == parsed.range);
+        FUZZ_CHECK(id.meaning ==
+                   (parsed.address ? AddressMeaning(*parsed.address) : RangeMeaning(SpanOf(*parsed.range))));
     }
-    if (!id.address) {
+    if (!id.NamesData()) {
+        return;
+    }
+    std::string step7;
+    id.AppendStep7Text(step7);
+    const Identification again = Identify(step7);
+    FUZZ_CHECK(again.address == id.address && again.range == id.range && again.meaning == id.meaning);
+    if (id.range) {
+        CheckRange(*id.range);
         return;
     }
     CheckAddress(*id.address);
-    const Identification again = Identify(AddressText(*id.address));
-    FUZZ_CHECK(again.address == id.address && again.meaning == id.meaning);
     if (id.address->width == Width::Bit) {
         const Identification typed = Identify(ByteText(*id.address));
         FUZZ_CHECK(typed.address == id.address && typed.meaning == id.meaning);
@@ -225,19 +388,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tavrino::cli;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const DialectParse parsed = ParseDataBlockAddress(text);
-    FUZZ_CHECK(parsed.address.has_value() == parsed.error.empty());
-    FUZZ_CHECK(!(parsed.address && parsed.otherArea));
+    FUZZ_CHECK(parsed.Accepted() == parsed.error.empty());
+    FUZZ_CHECK(!(parsed.address && parsed.range));
+    FUZZ_CHECK(!(parsed.Accepted() && parsed.otherArea));
 
     // Neither case nor surrounding blanks change the answer.
     for (const std::string& variant : {Lowered(text), " \t" + text + "\t "}) {
         const DialectParse other = ParseDataBlockAddress(variant);
-        FUZZ_CHECK(other.address == parsed.address && other.otherArea == parsed.otherArea);
+        FUZZ_CHECK(other.address == parsed.address && other.range == parsed.range &&
+                   other.otherArea == parsed.otherArea);
+    }
+    if (parsed.Accepted()) {
+        FUZZ_CHECK(StartsWithAreaName(text));
     }
     if (parsed.address) {
         CheckAddress(*parsed.address);
-        FUZZ_CHECK(NamedWidthOf(text) == parsed.address->width);
-        FUZZ_CHECK(StartsWithAreaName(text));
+        FUZZ_CHECK(!IsNamedForm(text) || NamedWidthOf(text) == parsed.address->width);
         CheckWrittenForms(*parsed.address);
+    }
+    if (parsed.range) {
+        CheckRange(*parsed.range);
+        CheckWrittenForms(*parsed.range);
     }
     CheckIdentify(text);
     return 0;

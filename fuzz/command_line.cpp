@@ -204,7 +204,9 @@ void CheckIdentify(const std::vector<std::string_view>& arguments, std::string_v
     }
     FUZZ_CHECK(status == (anyRejected ? 1 : 0));
     const auto addressText = [](const Identification& id) {
-        return id.address ? AddressText(*id.address) : std::string();
+        std::string text;
+        id.AppendStep7Text(text);
+        return text;
     };
 
     if (request.format == "tsv") {
@@ -213,7 +215,7 @@ void CheckIdentify(const std::vector<std::string_view>& arguments, std::string_v
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             const auto& fields = (*lines)[i];
             FUZZ_CHECK(fields.size() == 2);
-            FUZZ_CHECK(fields[0] == (ids[i].address ? addressText(ids[i]) : "-"));
+            FUZZ_CHECK(fields[0] == (ids[i].NamesData() ? addressText(ids[i]) : "-"));
             FUZZ_CHECK(fields[1] == (ids[i].rejected ? ids[i].error : ids[i].meaning));
         }
     } else if (request.format == "csv") {
@@ -236,8 +238,8 @@ void CheckIdentify(const std::vector<std::string_view>& arguments, std::string_v
             FUZZ_CHECK(object.keys == (std::vector<std::string>{"input", "address", "meaning", "error"}));
             FUZZ_CHECK(Member(object, "input")->text == tavrino::fuzz::Utf8Sanitized(inputs[i]));
             const JsonValue* address = Member(object, "address");
-            FUZZ_CHECK(ids[i].address ? IsString(address) && address->text == addressText(ids[i])
-                                      : IsNull(address));
+            FUZZ_CHECK(ids[i].NamesData() ? IsString(address) && address->text == addressText(ids[i])
+                                          : IsNull(address));
             const JsonValue* meaning = Member(object, "meaning");
             const JsonValue* error = Member(object, "error");
             FUZZ_CHECK(ids[i].rejected

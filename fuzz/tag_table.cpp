@@ -6,10 +6,11 @@
 // annotate writes the table back record for record, each record's bytes and
 // line end as they were; every record but a blank line or an unclosed quote
 // gets exactly two cells appended: the header "DB59 address" and "DB59
-// meaning", a data row the STEP 7 address and the meaning of its address
-// cell (in the table's encoding). No row is lost: the exit status is 1 exactly
-// when a row could not be read, and 2, with nothing written, only for a table
-// that cannot be used (empty, no such column, no closed header row).
+// meaning", a data row the STEP 7 address (a range as its ANY pointer) and
+// the meaning of its address cell (in the table's encoding). No row is
+// lost: the exit status is 1 exactly when a row could not be read, and 2,
+// with nothing written, only for a table that cannot be used (empty, no
+// such column, no closed header row).
 //
 // Records and cells are read back by a reader of this target's own, from the
 // rules of tag_table.h.
@@ -186,9 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             problems = true;
         } else if (const std::string_view cell = Trimmed(before.cells[column]); !cell.empty()) {
             const Identification id = Identify(cell);
-            if (id.address) {
-                address = AddressText(*id.address);
-            }
+            id.AppendStep7Text(address);
             meaning = encoded(id.meaning);
             problems = problems || (id.rejected && !id.otherArea);
         }

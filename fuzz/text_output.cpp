@@ -167,8 +167,9 @@ void CheckIdentifyRows(const Fields& fields, std::string_view format)
     std::vector<Fields> rows;
     for (const std::string& field : fields) {
         const Identification id = Identify(field);
-        rows.push_back(
-            {field, id.address ? AddressText(*id.address) : "", id.rejected ? "" : id.meaning, id.error});
+        std::string address;
+        id.AppendStep7Text(address);
+        rows.push_back({field, address, id.rejected ? "" : id.meaning, id.error});
     }
     if (format == "tsv") {
         const auto lines = tavrino::fuzz::ReadSeparatedLines(out.str(), '\t');

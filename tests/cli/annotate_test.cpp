@@ -51,6 +51,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "Z\xE4hler gesamt;DB59,DI1006;\xFC"
                      "ber alles;DB59.DBD1006;Gesamtz\xE4hler Werkst\xFC"
                      "cke (DB59.DBD1006)\r\n"},
+        // A range gets its ANY pointer, a single element its address.
+        AnnotateCase{
+            "Ranges",
+            {},
+            "Name,Address\nFaults,%DB59.DBX262.0:BOOL[256]\nNok,\"DB59.1010,i,3\"\nLine,%DB59:79:INT[1]\n",
+            "Name,Address,DB59 address,DB59 meaning\n"
+            "Faults,%DB59.DBX262.0:BOOL[256],P#DB59.DBX262.0 BOOL 256,Störungen (Nr 1..256)\n"
+            "Nok,\"DB59.1010,i,3\",P#DB59.DBX1010.0 INT 3,Gesamtzähler NIO (DB59.DBW1010); Tageszähler "
+            "gesamt (DB59.DBW1012); Tageszähler NIO (DB59.DBW1014)\n"
+            "Line,%DB59:79:INT[1],DB59.DBW79,Einrichtzeile BCD-codiert (DB59.DBW79)\n"},
         AnnotateCase{"TabLogicalAddress",
                      {},
                      "Symbol\tLogical Address\nSetupLine\t%DB59.DBW79:INT\n",

@@ -130,6 +130,15 @@ class Identify(unittest.TestCase):
             process.stdout.close()
             process.stderr.close()
 
+    def test_ranges_are_named_by_their_any_pointer(self):
+        result = run("identify", "--format", "csv", "%DB59:1010:INT[3]", "DB59.262,x0,0")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(
+            list(csv.reader(io.StringIO(result.stdout.decode("utf-8"), newline=""), strict=True))[1:],
+            [["%DB59:1010:INT[3]", "P#DB59.DBX1010.0 INT 3", "Gesamtzähler NIO (DB59.DBW1010); "
+              "Tageszähler gesamt (DB59.DBW1012); Tageszähler NIO (DB59.DBW1014)", ""],
+             ["DB59.262,x0,0", "", "", "a count of 0 names no element; the count must be at least 1"]])
+
     def test_json_of_empty_input_is_an_empty_array(self):
         result = run("identify", "--json", stdin=b"\n")
         self.assertEqual((result.returncode, json.loads(result.stdout)), (0, []))
@@ -264,6 +273,25 @@ class Coverage(unittest.TestCase):
         self.assertEqual([(f["finding"], f["tag_line"], f["tag_address"], f["address"]) for f in findings
                           if f["finding"] != "uncovered"],
                          [("unused", "19", "DB59.DBX88.5", ""), ("partial", "18", "DB59.DBB79", "DB59.DBW79")])
+
+
+    def test_a_gateway_reading_all_faults_as_one_range_covers_them(self):
+        example = Path(__file__).resolve().parents[2] / "docs" / "examples" / "gateway-tags.csv"
+        result = run("coverage", "--format", "json", str(example))
+        self.assertEqual(result.returncode, 1, result.stderr)
+        report = json.loads(result.stdout.decode("utf-8"))
+        uncovered = [f for f in report["findings"] if f["finding"] == "uncovered"]
+        self.assertEqual([f for f in uncovered if f["screen"] == "Störungen"], [])
+        self.assertIn({"finding": "uncovered", "screen": "Meldungen", "item": "Meldung 1",
+                       "address": "DB59.DBX126.0", "setup_line": None, "tag_line": None, "tag_address": None},
+                      uncovered)
+        self.assertEqual(report["summary"], {"items": MAP_ROWS, "covered": 264, "uncovered": MAP_ROWS - 264,
+                                             "partial_tags": 0, "unused_tags": 0})
+        self.assertEqual(len(uncovered), MAP_ROWS - 264)
+        # A range that cuts an item is partial over it, printed as its ANY pointer.
+        partial = run("coverage", "--format", "tsv", "-", stdin=b"Address\nP#DB59.DBX1008.0 BYTE 4\n")
+        self.assertIn("partial\tWerkstückzähler\tGesamtzähler Werkstücke\tDB59.DBD1006\t\t2\t"
+                      "P#DB59.DBX1008.0 BYTE 4", partial.stdout.decode("utf-8").splitlines())
 
 
 class Texts(unittest.TestCase):

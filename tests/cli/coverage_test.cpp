@@ -42,6 +42,26 @@ TEST(CheckCoverage, CoveredUncoveredUnusedAndPartial)
                                                   "2 double word 1006 6"}));
 }
 
+// A range covers every item inside it and is partial over an item it cuts;
+// the report prints it as its ANY pointer.
+TEST(Coverage, RangesCoverTheItemsInsideAndCutTheRest)
+{
+    const CommandResult result = RunWith(
+        {"coverage", "-"}, "Tag,Address\nFaults,%DB59.DBX262.0:BOOL[256]\nCounters,\"DB59.1008,b,4\"\n"
+                           "SetupLine,%DB59:79:INT\nPartsTotal,%DB59:1006:LREAL\n");
+    EXPECT_EQ(result.status, kExitRejected);
+    EXPECT_TRUE(result.out.ends_with(
+        "partial,Werkstückzähler,Gesamtzähler Werkstücke,DB59.DBD1006,,3,P#DB59.DBX1008.0 BYTE 4\r\n"))
+        << result.out.substr(result.out.size() - 300);
+    EXPECT_EQ(result.out.find("uncovered,Störungen,"), std::string::npos);
+    EXPECT_EQ(result.out.find("uncovered,Werkstückzähler,Gesamtzähler"), std::string::npos);
+    EXPECT_NE(result.out.find("uncovered,Werkstückzähler,Tageszähler NIO,DB59.DBW1014,,,"),
+              std::string::npos);
+    EXPECT_EQ(result.err,
+              "tavrino-cli: 1472 panel items, 260 covered, 1212 not covered; 1 tag covers only part "
+              "of an item, 0 tags in DB59 address nothing the panel uses.\n");
+}
+
 TEST(Coverage, ListsFindingsAsCsvWithASummaryOnStandardError)
 {
     const CommandResult result =

@@ -22,7 +22,9 @@ TEST_P(IdentifyTest, AddressAndMeaning)
 {
     const auto& c = GetParam();
     const Identification id = Identify(c.input);
-    EXPECT_EQ(id.address ? AddressText(*id.address) : "-", c.address);
+    std::string address;
+    id.AppendStep7Text(address);
+    EXPECT_EQ(id.NamesData() ? address : "-", c.address);
     EXPECT_EQ(id.Accepted() ? id.meaning : id.error, c.text);
     EXPECT_EQ(id.Accepted() ? id.error : id.meaning, "");
 }
@@ -100,6 +102,45 @@ INSTANTIATE_TEST_SUITE_P(
                     IdentifyCase{"DB59.DBD1008", "DB59.DBD1008",
                                  "Gesamtzähler Werkstücke (DB59.DBD1006); Gesamtzähler NIO (DB59.DBW1010)"},
                     IdentifyCase{"DB59.DBW196", "DB59.DBW196", "unbekannt"}));
+
+// A range is named by its ANY pointer and, as a word is, by the distinct
+// meanings of its bits; in every spelling one element of a width is that
+// address.
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, IdentifyTest,
+    testing::Values(
+        IdentifyCase{"P#DB59.DBX262.0 BOOL 256", "P#DB59.DBX262.0 BOOL 256", "Störungen (Nr 1..256)"},
+        IdentifyCase{"%DB59.DBX262.0:BOOL[256]", "P#DB59.DBX262.0 BOOL 256", "Störungen (Nr 1..256)"},
+        IdentifyCase{"DB59.262,x0,256", "P#DB59.DBX262.0 BOOL 256", "Störungen (Nr 1..256)"},
+        IdentifyCase{"P#DB59.DBX293.6 BOOL 4", "P#DB59.DBX293.6 BOOL 4",
+                     "Störungen (Nr 1..256); Werkstückstatus -> io/nio - vorh./n.vorh"},
+        IdentifyCase{"%DB59:1010:INT[3]", "P#DB59.DBX1010.0 INT 3",
+                     "Gesamtzähler NIO (DB59.DBW1010); Tageszähler gesamt (DB59.DBW1012); Tageszähler NIO "
+                     "(DB59.DBW1014)"},
+        IdentifyCase{"%DB59:1006:LREAL", "P#DB59.DBX1006.0 LREAL 1",
+                     "Gesamtzähler Werkstücke (DB59.DBD1006); Gesamtzähler NIO (DB59.DBW1010); Tageszähler "
+                     "gesamt (DB59.DBW1012)"},
+        IdentifyCase{"P#DB59.DBX196.0 BYTE 2", "P#DB59.DBX196.0 BYTE 2", "unbekannt"},
+        IdentifyCase{"%DB59:130.0:BOOL", "DB59.DBX130.0", "Einrichtbild1 -> Endlagen"},
+        IdentifyCase{"DB59.79,w", "DB59.DBW79", "Einrichtzeile BCD-codiert (DB59.DBW79)"},
+        IdentifyCase{"P#DB59.DBX79.0 INT 1", "DB59.DBW79", "Einrichtzeile BCD-codiert (DB59.DBW79)"},
+        IdentifyCase{"P#DB59.DBX262.0 BOOL 0", "-",
+                     "a count of 0 names no element; the count must be at least 1"},
+        IdentifyCase{"P#M10.0 BYTE 4", "-",
+                     "area M is not data block DB59; only DB59 addresses are understood"}));
+
+TEST(Identify, ReusedResultForgetsThePreviousRange)
+{
+    Identification id;
+    Identify("P#DB59.DBX262.0 BOOL 256", id);
+    EXPECT_TRUE(id.range && !id.address);
+    EXPECT_EQ(id.Bits(), (BitSpan{262 * 8, 294 * 8}));
+    Identify("88.5", id);
+    EXPECT_TRUE(id.address && !id.range);
+    Identify("P#DB59.DBX262.0 BOOL -1", id);
+    EXPECT_TRUE(!id.NamesData() && id.rejected);
+    EXPECT_EQ(id.Bits(), BitSpan{});
+}
 
 } // namespace
 } // namespace tavrino::cli

@@ -124,6 +124,30 @@ TEST(BitMeaning, AgreesWithTheRulesInOrderForEveryBit)
     }
 }
 
+// A range names what a word names, over any run of bits: the distinct
+// meanings in address order, across rules, and "unbekannt" only when no bit
+// is named; bits beyond the last named byte add nothing.
+TEST(RangeMeaning, DistinctMeaningsOfAnyRunOfBits)
+{
+    EXPECT_EQ(RangeMeaning(SpanOf(DataRange{262, 0, ElementType::Bool, 256})), "Störungen (Nr 1..256)");
+    EXPECT_EQ(RangeMeaning(SpanOf(DataRange{293, 6, ElementType::Bool, 4})),
+              "Störungen (Nr 1..256); Werkstückstatus -> io/nio - vorh./n.vorh");
+    EXPECT_EQ(RangeMeaning(SpanOf(DataRange{58, 2, ElementType::Bool, 1})),
+              "Rücksetzen Schichtzähler (QXB->KST)");
+    EXPECT_EQ(RangeMeaning(SpanOf(DataRange{58, 3, ElementType::Bool, 5})), "unbekannt");
+    EXPECT_EQ(RangeMeaning(SpanOf(DataRange{4344, 0, ElementType::Byte, 61192})), "unbekannt");
+
+    const std::string wholeBlock = RangeMeaning(SpanOf(DataRange{0, 0, ElementType::Byte, 65536}));
+    EXPECT_TRUE(wholeBlock.starts_with("Direkte Beauftragung (QXB->SPS); Datenträgerhandling (QXB->SPS); "))
+        << wholeBlock;
+    EXPECT_TRUE(wholeBlock.ends_with("; Erw. Meldungen(Nr 33..768); Anlagenübersicht Prog.Nr.Anz (Volvo)"))
+        << wholeBlock;
+    // The two rules over bytes 3050 to 3080 share them: the later names
+    // them, the earlier only the bytes after.
+    EXPECT_NE(wholeBlock.find("; Speziell für Kolbenvormontage; Speziell für Kurbelwelle Rohteile; "),
+              std::string::npos);
+}
+
 TEST(BitMeaningRules, CoverWhatTheScreensShow)
 {
     // Every area base that a screen counts from is named by the table.
