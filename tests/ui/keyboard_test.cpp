@@ -105,6 +105,16 @@ private slots:
         Press(Qt::Key_Return);
         QVERIFY(m_form->Selection.GroupHauptauswahl->isVisible());
         QCOMPARE(Focus(), QStringLiteral("ButtonEinrichtBild1"));
+
+        // The workpiece counters have no control to focus; the menu bar then
+        // keeps the focus after "Hauptauswahl", unless it is moved on.
+        Button(QStringLiteral("ButtonWerkstueckzaehler"))->setFocus(Qt::TabFocusReason);
+        Press(Qt::Key_Return);
+        QCOMPARE(Focus(), QStringLiteral("none"));
+        Press(Qt::Key_Alt);
+        Press(Qt::Key_Right);
+        Press(Qt::Key_Return);
+        QCOMPARE(Focus(), QStringLiteral("ButtonEinrichtBild1"));
     }
 
     // Each screen's first control in its tab order; the workpiece counters

@@ -5,8 +5,8 @@
 // the main selection, from the mouse or the keyboard, and the "Hauptauswahl"
 // entry. After every event each screen must still agree with the address
 // model for the selection its controls hold, every copy must be a text the
-// screen shows, the focus must stand on a shown control (or none), and Tab
-// must enter each radio group at its marked button.
+// screen shows, the focus must stand on a shown control of the screens (or
+// none), and Tab must enter each radio group at its marked button.
 //
 // TAVRINO_MONKEY_EVENTS (default 3000, the opening walk included) lengthens
 // the run and TAVRINO_MONKEY_SEED picks another series. A failure names the
@@ -809,8 +809,11 @@ private:
     void CheckFocus()
     {
         const QWidget* focus = QApplication::focusWidget();
-        Check(focus == nullptr || focus->isVisible(),
-              [&] { return QStringLiteral("the hidden %1 has the focus").arg(focus->objectName()); });
+        Check(focus == nullptr || (focus->isVisible() && m_form.Client->isAncestorOf(focus)), [&] {
+            return QStringLiteral("%1 %2 has the focus")
+                .arg(focus->isVisible() ? u"the control outside the screens" : u"the hidden",
+                     focus->objectName());
+        });
         for (const RadioButton* radio : m_form.Client->findChildren<RadioButton*>()) {
             const bool tabStop = (radio->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
             const QAbstractButton* marked = radio->group()->checkedButton();

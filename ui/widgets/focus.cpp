@@ -5,7 +5,7 @@ namespace tavrino {
 void MoveFocusOffHiddenControl(QWidget* area)
 {
     QWidget* focus = area->window()->focusWidget();
-    if (focus != nullptr && focus->isVisible()) {
+    if (focus != nullptr && focus->isVisible() && area->isAncestorOf(focus)) {
         return;
     }
     for (QWidget* next = area->nextInFocusChain(); next != area; next = next->nextInFocusChain()) {
