@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "ui/widgets/form_builder.h"
+#include "ui/widgets/push_button.h"
 
 namespace tavrino {
 namespace {
@@ -19,7 +20,7 @@ QLabel* MakeHeading(QWidget* parent, const char* objectName, const QString& capt
 QPushButton* MakeButton(QWidget* parent, const char* objectName, const QString& caption, int x, int y,
                         int width)
 {
-    return Placed(new QPushButton(caption, parent), objectName, {x, y, width, 25});
+    return Placed(new PushButton(caption, parent), objectName, {x, y, width, 25});
 }
 
 } // namespace

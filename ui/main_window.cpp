@@ -14,6 +14,7 @@
 #include "ui/screens/workpiece_counter_screen.h"
 #include "ui/screens/workpiece_status_screen.h"
 #include "ui/svg_icon.h"
+#include "ui/widgets/focus.h"
 #include "ui/widgets/form_builder.h"
 
 namespace tavrino {
@@ -168,6 +169,7 @@ void TForm1::SetStatusPanelText(int panel, const QString& text)
 
 void TForm1::RunHandler(const std::function<void()>& handler)
 {
+    ++m_handlerDepth;
     try {
         handler();
     } catch (const std::exception& error) {
@@ -175,6 +177,14 @@ void TForm1::RunHandler(const std::function<void()>& handler)
                         QString::fromUtf8(error.what()) + QStringLiteral("."), QMessageBox::Ok, this);
         box.setObjectName(QStringLiteral("ErrorBox"));
         box.exec();
+    }
+    // A handler that opened a screen has hidden the control with the focus.
+    // Moved once the event that ran the handler is over: the menu bar, used
+    // from the keyboard, gives the focus back to that control only after the
+    // handler.
+    if (--m_handlerDepth == 0) {
+        QMetaObject::invokeMethod(
+            this, [this] { MoveFocusOffHiddenControl(Client); }, Qt::QueuedConnection);
     }
 }
 

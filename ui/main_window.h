@@ -116,6 +116,7 @@ private:
     std::vector<QWidget*> m_groups;
     // The screens' blinking pictures, with the phase in which each shows.
     std::vector<BlinkingPicture> m_blinkingPictures;
+    int m_handlerDepth = 0; // handlers run nested inside one another
 };
 
 } // namespace tavrino

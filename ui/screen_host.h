@@ -24,7 +24,9 @@ public:
     virtual void Label17DblClick() = 0;
     virtual void SetStatusPanelText(int panel, const QString& text) = 0;
     // Runs an event handler. An error raised in it ends the handler and is
-    // shown to the user; the program goes on.
+    // shown to the user; the program goes on. When the handler has hidden
+    // the control with the focus, the focus moves to the first control of
+    // what is shown now.
     virtual void RunHandler(const std::function<void()>& handler) = 0;
 
 protected:

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <cstring>
 #include <xcb/xcb.h>
 
 #if !QT_CONFIG(xcb)
@@ -36,14 +35,14 @@ ClipboardContent Unreadable()
 
 struct X11SelectionReader::Transfer {
     enum class Stage {
-        Utf8,       // asked for UTF8_STRING
-        Latin1,     // the owner had none; asked for STRING
-        FirstPiece, // the owner sends the text in pieces (INCR); waiting for the first
+        Asking,     // asked for kTextTargets[target]
+        FirstPiece, // the owner sends the reply in pieces (INCR); waiting for the first
         Draining    // taking the rest of the pieces, which nobody needs
     };
     std::uint32_t window = 0;
     std::uint32_t owner = 0; // the program asked
-    Stage stage = Stage::Utf8;
+    Stage stage = Stage::Asking;
+    std::size_t target = 0;      // index into kTextTargets
     Clipboard::ReadHandler done; // empty once answered or given up
     bool late = false;           // given up on: the owner did not answer in time
     QElapsedTimer age;
@@ -54,6 +53,34 @@ struct X11SelectionReader::Transfer {
     }
 };
 
+std::optional<QString> SelectionReplyText(std::string_view target, std::string_view type, int format,
+                                          QByteArrayView bytes)
+{
+    if (format != 8) {
+        return std::nullopt;
+    }
+    if (type == "UTF8_STRING" || type == "text/plain;charset=utf-8") {
+        return QString::fromUtf8(bytes);
+    }
+    if (type == "STRING") {
+        return QString::fromLatin1(bytes);
+    }
+    if (type == "COMPOUND_TEXT") {
+        // Latin-1 until an escape or control sequence switches to another
+        // character set, which is not decoded here.
+        if (bytes.contains('\x1B') || bytes.contains('\x9B')) {
+            return std::nullopt;
+        }
+        return QString::fromLatin1(bytes);
+    }
+    if (type == "TEXT" && target == "TEXT") {
+        // An owner that gives the target back as the type leaves the
+        // encoding open.
+        return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    }
+    return std::nullopt;
+}
+
 std::unique_ptr<X11SelectionReader> X11SelectionReader::Create(std::function<void()> answeredLate)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -61,12 +88,13 @@ std::unique_ptr<X11SelectionReader> X11SelectionReader::Create(std::function<voi
     if (connection == nullptr || xcb_connection_has_error(connection) != 0) {
         return nullptr;
     }
-    const std::array<const char*, 5> names = {"CLIPBOARD", "UTF8_STRING", "STRING", "INCR",
-                                              "TAVRINO_CLIPBOARD_PREVIEW"};
+    const std::array<std::string_view, 8> names = {
+        "CLIPBOARD",     "INCR",          "TAVRINO_CLIPBOARD_PREVIEW", kTextTargets[0], kTextTargets[1],
+        kTextTargets[2], "COMPOUND_TEXT", "text/plain;charset=utf-8"};
     std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
     for (std::size_t i = 0; i < names.size(); ++i) {
         cookies[i] =
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]);
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(names[i].size()), names[i].data());
     }
     std::array<std::uint32_t, names.size()> atoms{};
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -80,9 +108,9 @@ std::unique_ptr<X11SelectionReader> X11SelectionReader::Create(std::function<voi
     if (screen == nullptr) {
         return nullptr;
     }
-    return std::unique_ptr<X11SelectionReader>(new X11SelectionReader(
-        connection, screen->root, Atoms{atoms[0], atoms[1], atoms[2], atoms[3], atoms[4]},
-        std::move(answeredLate)));
+    const Atoms known{atoms[0], atoms[1], atoms[2], {atoms[3], atoms[4], atoms[5]}, atoms[6], atoms[7]};
+    return std::unique_ptr<X11SelectionReader>(
+        new X11SelectionReader(connection, screen->root, known, std::move(answeredLate)));
 }
 
 X11SelectionReader::X11SelectionReader(xcb_connection_t* connection, std::uint32_t root, const Atoms& atoms,
@@ -154,17 +182,45 @@ void X11SelectionReader::Read(Clipboard::ReadHandler done)
     const std::uint32_t eventMask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, transfer->window, m_root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &eventMask);
-    Convert(*transfer, m_atoms.utf8String);
+    Convert(*transfer);
     const std::uint32_t window = transfer->window;
     m_transfers.push_back(std::move(transfer));
     QTimer::singleShot(kTimeoutMs, this, [this, window] { OnTimeout(window); });
 }
 
-void X11SelectionReader::Convert(const Transfer& transfer, std::uint32_t target)
+void X11SelectionReader::Convert(const Transfer& transfer)
 {
-    xcb_convert_selection(m_connection, transfer.window, m_atoms.clipboard, target, m_atoms.property,
-                          XCB_CURRENT_TIME);
+    xcb_convert_selection(m_connection, transfer.window, m_atoms.clipboard, m_atoms.targets[transfer.target],
+                          m_atoms.property, XCB_CURRENT_TIME);
     xcb_flush(m_connection);
+}
+
+bool X11SelectionReader::AskNextTarget(Transfer& transfer)
+{
+    // A late answer only tells that the owner is back; the next read asks anew.
+    if (transfer.late || transfer.target + 1 >= kTextTargets.size()) {
+        return false;
+    }
+    ++transfer.target;
+    xcb_delete_property(m_connection, transfer.window, m_atoms.property);
+    Convert(transfer);
+    return true;
+}
+
+std::string_view X11SelectionReader::TypeName(std::uint32_t type) const
+{
+    for (std::size_t i = 0; i < kTextTargets.size(); ++i) {
+        if (type == m_atoms.targets[i]) {
+            return kTextTargets[i];
+        }
+    }
+    if (type == m_atoms.compoundText) {
+        return "COMPOUND_TEXT";
+    }
+    if (type == m_atoms.plainUtf8) {
+        return "text/plain;charset=utf-8";
+    }
+    return {}; // no text type
 }
 
 bool X11SelectionReader::nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/)
@@ -180,7 +236,7 @@ bool X11SelectionReader::nativeEventFilter(const QByteArray& eventType, void* me
         if (transfer == nullptr) {
             return false;
         }
-        if (transfer->stage == Transfer::Stage::Utf8 || transfer->stage == Transfer::Stage::Latin1) {
+        if (transfer->stage == Transfer::Stage::Asking) {
             OnSelectionNotify(*transfer, notify->property);
         }
         return true;
@@ -206,11 +262,8 @@ bool X11SelectionReader::nativeEventFilter(const QByteArray& eventType, void* me
 void X11SelectionReader::OnSelectionNotify(Transfer& transfer, std::uint32_t property)
 {
     if (property == XCB_NONE) {
-        // No UTF-8 text; older programs may still offer Latin-1.
-        if (transfer.stage == Transfer::Stage::Utf8 && !transfer.late) {
-            transfer.stage = Transfer::Stage::Latin1;
-            Convert(transfer, m_atoms.string);
-        } else {
+        // The owner has no such text; older programs may still offer another.
+        if (!AskNextTarget(transfer)) {
             Complete(transfer, {ClipboardContent::Kind::NoText, {}});
         }
         return;
@@ -230,10 +283,9 @@ void X11SelectionReader::OnNewValue(Transfer& transfer)
         Complete(transfer, Unreadable());
         return;
     }
-    const bool pieces =
-        transfer.stage == Transfer::Stage::FirstPiece || transfer.stage == Transfer::Stage::Draining;
+    const bool pieces = transfer.stage != Transfer::Stage::Asking;
     if (!pieces && reply->type == m_atoms.incr) {
-        // A large text comes in pieces; deleting the property asks for the first.
+        // A large reply comes in pieces; deleting the property asks for the first.
         transfer.stage = Transfer::Stage::FirstPiece;
         xcb_delete_property(m_connection, transfer.window, m_atoms.property);
         xcb_flush(m_connection);
@@ -241,13 +293,14 @@ void X11SelectionReader::OnNewValue(Transfer& transfer)
     }
     const int length = xcb_get_property_value_length(reply.get());
     const bool lastPiece = pieces && length == 0 && reply->bytes_after == 0;
-    ClipboardContent content = Unreadable();
-    if (reply->format == 8) {
-        const auto* bytes = static_cast<const char*>(xcb_get_property_value(reply.get()));
-        content = {ClipboardContent::Kind::Text, reply->type == m_atoms.string
-                                                     ? QString::fromLatin1(bytes, length)
-                                                     : QString::fromUtf8(bytes, length)};
+    const std::optional<QString> text = SelectionReplyText(
+        kTextTargets[transfer.target], TypeName(reply->type), reply->format,
+        QByteArrayView(static_cast<const char*>(xcb_get_property_value(reply.get())), length));
+    if (!pieces && !text && AskNextTarget(transfer)) {
+        return; // not text: the owner may still have one of the other targets
     }
+    const ClipboardContent content = text ? ClipboardContent{ClipboardContent::Kind::Text, *text}
+                                          : ClipboardContent{ClipboardContent::Kind::NoText, {}};
     if (!pieces || lastPiece) {
         Complete(transfer, content);
         return;

@@ -11,10 +11,15 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QByteArrayView>
 #include <QObject>
+#include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "ui/clipboard.h"
@@ -22,6 +27,18 @@
 struct xcb_connection_t;
 
 namespace tavrino {
+
+// The targets asked for, one after the other while the owner has none of
+// them: UTF-8 first, then the older Latin-1 and "any text" targets.
+inline constexpr std::array<std::string_view, 3> kTextTargets{"UTF8_STRING", "STRING", "TEXT"};
+
+// The text of a reply to a request for `target`, from the reply's type (an
+// atom's name; empty for a type that none of the text types names), format
+// and bytes; nothing when the reply holds no text. The type decides, not the
+// target: some owners answer every request with their own data (xclip sends
+// an image's bytes as image/png whatever is asked for).
+std::optional<QString> SelectionReplyText(std::string_view target, std::string_view type, int format,
+                                          QByteArrayView bytes);
 
 class X11SelectionReader : public QObject, public QAbstractNativeEventFilter, public ForeignTextReader {
 public:
@@ -50,10 +67,12 @@ public:
 private:
     struct Atoms {
         std::uint32_t clipboard = 0;
-        std::uint32_t utf8String = 0;
-        std::uint32_t string = 0;
         std::uint32_t incr = 0;
         std::uint32_t property = 0;
+        std::array<std::uint32_t, kTextTargets.size()> targets{};
+        // The types of a text reply besides the targets themselves.
+        std::uint32_t compoundText = 0;
+        std::uint32_t plainUtf8 = 0;
     };
     struct Transfer;
 
@@ -67,7 +86,9 @@ private:
     void Complete(Transfer& transfer, const ClipboardContent& content);
     Transfer* Find(std::uint32_t window);
     std::unique_ptr<Transfer> Take(std::uint32_t window);
-    void Convert(const Transfer& transfer, std::uint32_t target);
+    void Convert(const Transfer& transfer);
+    bool AskNextTarget(Transfer& transfer);
+    std::string_view TypeName(std::uint32_t type) const;
 
     xcb_connection_t* m_connection;
     std::uint32_t m_root;

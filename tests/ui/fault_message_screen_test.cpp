@@ -1,4 +1,5 @@
 // The fault and message texts screen, driven as a user drives it.
+#include <QApplication>
 #include <QScrollBar>
 #include <QTest>
 
@@ -229,7 +230,8 @@ private slots:
 
     // The range buttons lie in a box inside this group box and must not join
     // the block buttons' group: a click on the marked block would unmark it,
-    // and an arrow key would move on into the hidden ranges.
+    // and an arrow key would move on into the hidden ranges instead of
+    // wrapping around to the first block.
     void theMarkedBlockStaysMarked()
     {
         Open(View::Faults);
@@ -241,10 +243,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
         Click(Block(15));
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Down);
+        QVERIFY(Block(0)->isChecked());
         QTest::keyClick(m_form->windowHandle(), Qt::Key_Right);
-        QVERIFY(Block(15)->isChecked());
+        QVERIFY(Block(1)->isChecked());
+        QCOMPARE(QApplication::focusWidget(), Block(1));
         QVERIFY(m_screen->RangeButtons[0]->isChecked());
-        QCOMPARE(m_screen->EditStMe->text(), QStringLiteral("DB59.DBX292.0"));
+        QCOMPARE(m_screen->EditStMe->text(), QStringLiteral("DB59.DBX264.0"));
     }
 
     void doubleClicksCopyTheAddress()

@@ -1,15 +1,18 @@
 // A monkey run of the window. From a fixed seed it opens every screen through
 // the main selection and the menu, then sends a long series of random real
-// events: clicks, double-clicks and arrow keys on whatever is visible, and
-// screen changes through the main selection and the "Hauptauswahl" entry.
-// After every event each screen must still agree with the address model for
-// the selection its controls hold, and every copy must be a text the screen
-// shows.
+// events: clicks, double-clicks and keys (arrows, Tab, Backtab, Return,
+// Space) on whatever is visible or has the focus, and screen changes through
+// the main selection, from the mouse or the keyboard, and the "Hauptauswahl"
+// entry. After every event each screen must still agree with the address
+// model for the selection its controls hold, every copy must be a text the
+// screen shows, the focus must stand on a shown control of the screens (or
+// none), and Tab must enter each radio group at its marked button.
 //
 // TAVRINO_MONKEY_EVENTS (default 3000, the opening walk included) lengthens
 // the run and TAVRINO_MONKEY_SEED picks another series. A failure names the
 // seed and the event, and the two variables replay the series up to it.
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -292,16 +295,7 @@ private:
                               PointIn(button->rect().adjusted(2, 2, -2, -2)));
         }
         if (Chance(25)) {
-            static constexpr std::array<Qt::Key, 4> kArrows{Qt::Key_Up, Qt::Key_Down, Qt::Key_Left,
-                                                            Qt::Key_Right};
-            Event event;
-            event.action = Action::Key;
-            event.key = kArrows[static_cast<std::size_t>(Below(4))];
-            const QWidget* focus = m_form.focusWidget();
-            event.text = QStringLiteral("key %1 on %2")
-                             .arg(QKeySequence(event.key).toString(),
-                                  focus ? focus->objectName() : QStringLiteral("no widget"));
-            return event;
+            return KeyEvent();
         }
         const Action action = Chance(55) ? Action::Click : Action::DoubleClick;
 
@@ -338,6 +332,26 @@ private:
         return MouseEvent(action, chosen->widget, PointIn(chosen->widget->rect()));
     }
 
+    // Arrows move in grids and radio groups, Tab and Backtab move the focus,
+    // Return and Space press the focused button. The monkey types no text,
+    // so Space never goes to an edit.
+    Event KeyEvent()
+    {
+        std::vector<Qt::Key> keys{Qt::Key_Up,  Qt::Key_Down,    Qt::Key_Left,  Qt::Key_Right,
+                                  Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Return};
+        const QWidget* focus = QApplication::focusWidget();
+        if (qobject_cast<const QLineEdit*>(focus) == nullptr) {
+            keys.push_back(Qt::Key_Space);
+        }
+        Event event;
+        event.action = Action::Key;
+        event.key = keys[static_cast<std::size_t>(Below(static_cast<int>(keys.size())))];
+        event.text = QStringLiteral("key %1 on %2")
+                         .arg(QKeySequence(event.key).toString(),
+                              focus ? focus->objectName() : QStringLiteral("no widget"));
+        return event;
+    }
+
     // The screen that a press at `pos` opens, if it hits a button of the
     // main selection or the menu entry.
     std::optional<Screen> ScreenOpenedAt(QPoint pos)
@@ -350,11 +364,18 @@ private:
             }
             return std::nullopt;
         }
+        return ScreenOpenedBy(hit);
+    }
+
+    // The screen that pressing `button` opens, if it is a shown and enabled
+    // button of the main selection.
+    std::optional<Screen> ScreenOpenedBy(const QWidget* pressed)
+    {
         const MainSelection& s = m_form.Selection;
-        if (hit == nullptr || !hit->isEnabled()) {
+        if (pressed == nullptr || !pressed->isEnabled() || !pressed->isVisible()) {
             return std::nullopt;
         }
-        if (hit == s.ButtonSearchBit) {
+        if (pressed == s.ButtonSearchBit) {
             return Screen::MainAndSearch;
         }
         const std::array<std::pair<QWidget*, Screen>, 7> opening{{
@@ -367,7 +388,7 @@ private:
             {s.ButtonWerkstueckzaehler, Screen::Counters},
         }};
         for (const auto& [button, screen] : opening) {
-            if (hit == button) {
+            if (pressed == button) {
                 return screen;
             }
         }
@@ -423,7 +444,11 @@ private:
             QTest::mouseDClick(window, Qt::LeftButton, {}, event.pos);
             break;
         case Action::Key:
-            QTest::keyClick(window, event.key);
+            if (event.key == Qt::Key_Return || event.key == Qt::Key_Space) {
+                opened = ScreenOpenedBy(QApplication::focusWidget());
+            }
+            QTest::keyClick(window, event.key,
+                            event.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
             break;
         }
         QCoreApplication::processEvents();
@@ -440,6 +465,7 @@ private:
         CheckCycleTypesScreen();
         CheckWorkpieceStatusScreen();
         CheckSearchBitPanel();
+        CheckFocus();
         CheckCopies(event, m_clipboard.texts.mid(copiesBefore));
         if (m_faults.isEmpty()) {
             return true;
@@ -776,6 +802,27 @@ private:
         const QString result = s.LabelSuch->text();
         Check(result == QStringLiteral("-") || result == Text(IdentifyBit("").resultText),
               [&] { return QStringLiteral("LabelSuch shows \"%1\" for an empty input").arg(result); });
+    }
+
+    // Keys never go to a control that cannot be seen, and each radio group
+    // takes the focus from Tab at its marked button only.
+    void CheckFocus()
+    {
+        const QWidget* focus = QApplication::focusWidget();
+        Check(focus == nullptr || (focus->isVisible() && m_form.Client->isAncestorOf(focus)), [&] {
+            return QStringLiteral("%1 %2 has the focus")
+                .arg(focus->isVisible() ? u"the control outside the screens" : u"the hidden",
+                     focus->objectName());
+        });
+        for (const RadioButton* radio : m_form.Client->findChildren<RadioButton*>()) {
+            const bool tabStop = (radio->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+            const QAbstractButton* marked = radio->group()->checkedButton();
+            Check(tabStop == (radio == marked), [&] {
+                return QStringLiteral("%1 is %2 a tab stop, marked in its group: %3")
+                    .arg(radio->objectName(), tabStop ? u"" : u"not",
+                         marked ? marked->objectName() : QStringLiteral("none"));
+            });
+        }
     }
 
     // The texts that the window shows now: those of the visible edits and

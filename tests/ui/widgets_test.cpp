@@ -1,7 +1,9 @@
 // The firing rules of the grid, radio button and double-click controls,
 // which the screens' event chains are built on.
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -214,6 +216,59 @@ private slots:
         Click(outerB);
         QVERIFY(!outerA->isChecked());
         QVERIFY(innerB->isChecked());
+    }
+
+    // The group's rules from the keyboard: Tab stops only at the marked
+    // button (the first while none is), and the arrows mark the previous or
+    // next shown button, wrapping around, with its Click.
+    void radioGroupTakesTheFocusAtItsMarkedButtonAndArrowsMark()
+    {
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* box = new QGroupBox(&window);
+        box->setGeometry(0, 30, 100, 90);
+        std::array<RadioButton*, 4> radios{};
+        QStringList clicks;
+        for (std::size_t i = 0; i < radios.size(); ++i) {
+            radios[i] = new RadioButton(QString(QChar(u'a' + static_cast<char16_t>(i))), box);
+            radios[i]->setObjectName(radios[i]->text());
+            radios[i]->move(0, 20 * static_cast<int>(i));
+            QObject::connect(radios[i], &RadioButton::Click, &window,
+                             [&clicks, radio = radios[i]] { clicks << radio->text(); });
+        }
+        auto* after = new QLineEdit(&window);
+        after->move(0, 130);
+        radios[2]->hide();
+        window.resize(120, 160);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto focus = [] { return QApplication::focusWidget()->objectName(); };
+        before->setObjectName(QStringLiteral("before"));
+        after->setObjectName(QStringLiteral("after"));
+
+        before->setFocus();
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(focus(), QStringLiteral("a")); // none marked: the first
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QCOMPARE(focus(), QStringLiteral("after"));
+
+        radios[1]->setChecked(true);
+        Click(radios[3]); // a click gives the focus and marks
+        radios[1]->setChecked(true);
+        after->setFocus();
+        QTest::keyClick(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(focus(), QStringLiteral("b")); // the marked one, not the one clicked last
+
+        clicks.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);  // c is hidden
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right); // wraps around
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QCOMPARE(clicks, (QStringList{QStringLiteral("d"), QStringLiteral("a"), QStringLiteral("d"),
+                                      QStringLiteral("b")}));
+        QCOMPARE(focus(), QStringLiteral("b"));
+        QVERIFY(radios[1]->isChecked());
     }
 
     void editAndLabelReportOneDoubleClick()

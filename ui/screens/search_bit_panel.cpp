@@ -2,6 +2,7 @@
 
 #include "core/bit_lookup.h"
 #include "ui/widgets/form_builder.h"
+#include "ui/widgets/push_button.h"
 
 namespace tavrino {
 
@@ -19,7 +20,7 @@ SearchBitPanel::SearchBitPanel(QWidget* client, ScreenHost& host) : QObject(clie
     EditSearchBit = Placed(new QLineEdit(box), "EditSearchBit", {104, 22, 121, 32});
     EditSearchBit->setFont(large);
     ButtonStartSearchBit =
-        Placed(new QPushButton(QStringLiteral("Suchen"), box), "ButtonStartSearchBit", {236, 21, 84, 33});
+        Placed(new PushButton(QStringLiteral("Suchen"), box), "ButtonStartSearchBit", {236, 21, 84, 33});
     ButtonStartSearchBit->setFont(SizedFont(13));
     QWidget::setTabOrder(EditSearchBit, ButtonStartSearchBit);
 

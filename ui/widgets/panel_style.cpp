@@ -61,4 +61,19 @@ void PanelStyle::drawComplexControl(ComplexControl control, const QStyleOptionCo
     }
 }
 
+void PanelStyle::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                             const QWidget* widget) const
+{
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    // The menu bar has the focus only while the keyboard moves in it.
+    if (element == CE_MenuBarItem && item != nullptr && (item->state & State_Selected) && widget != nullptr &&
+        widget->hasFocus()) {
+        QStyleOptionMenuItem reached(*item);
+        reached.state |= State_Sunken;
+        QProxyStyle::drawControl(element, &reached, painter, widget);
+        return;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
 } // namespace tavrino

@@ -3,9 +3,42 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <utility>
 
 namespace tavrino {
+namespace {
+
+// The current cell is highlighted whether or not the grid has the focus, and
+// while the grid has it a dotted rectangle lies on that cell, as the old grid
+// drew it: with grids side by side the user sees which one the arrow keys
+// move. The style's own focus frame is left out: Fusion draws it only after
+// a Tab, and in a shade of the highlight that hardly shows on it.
+class CurrentCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell(option);
+        cell.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, cell, index);
+        if (!option.state.testFlag(QStyle::State_HasFocus)) {
+            return;
+        }
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        QPen pen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        pen.setStyle(Qt::DotLine);
+        painter->save();
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
+};
+
+} // namespace
 
 StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent) : QTableWidget(parent)
 {
@@ -25,6 +58,7 @@ StringGrid::StringGrid(int colCount, int rowCount, QWidget* parent) : QTableWidg
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setFocusPolicy(Qt::StrongFocus);
+    setItemDelegate(new CurrentCellDelegate(this));
     // The default pitches of the old grid: 64 + 1 wide, 24 + 1 high.
     setRowPitch(25);
     horizontalHeader()->setDefaultSectionSize(65);

@@ -7,6 +7,8 @@
 //  - a keyboard move emits Click when it changes the current cell;
 //  - a double-click emits Click for its first click and DblClick for its
 //    second press.
+// The current cell stays highlighted when the grid loses the focus; a dotted
+// focus rectangle on it shows that the grid has the focus.
 // Qt's currentCellChanged is not used: it also fires on presses and focus-in.
 #pragma once
 
