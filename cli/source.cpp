@@ -109,6 +109,20 @@ std::string SpanText(BitSpan bits, bool asBits)
 }
 
 // `base` followed by `suffix` ("_3081"), `base` shortened to keep 24 characters.
+// "_130" or "_77_3": the byte, and the bit, a member is named after. Built
+// by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on
+// "_" + std::to_string(...).
+std::string PlaceSuffix(std::int64_t byte, std::int64_t bit = -1)
+{
+    std::string suffix = "_";
+    suffix += std::to_string(byte);
+    if (bit >= 0) {
+        suffix += '_';
+        suffix += std::to_string(bit);
+    }
+    return suffix;
+}
+
 std::string Suffixed(std::string_view base, std::string_view suffix)
 {
     std::string head(base.substr(0, std::min(base.size(), kMaxMemberName - suffix.size())));
@@ -376,7 +390,7 @@ Piece FlatItem(const PanelItem& item, std::size_t index)
     const int count = ByteCount(item.address.width);
     for (int k = 0; k < count; ++k) {
         const std::int32_t byte = item.address.byte + k;
-        const std::string name = Suffixed(item.identifier, "_" + std::to_string(byte));
+        const std::string name = Suffixed(item.identifier, PlaceSuffix(byte));
         const std::string which =
             count == 2 ? (k == 0 ? "high byte" : "low byte") : "byte " + std::to_string(k + 1) + " of 4";
         piece.Add(Declared(name, Type::Of(plc::Elementary::Byte),
@@ -484,8 +498,8 @@ Piece RangePiece(const PanelRange& range, std::size_t index)
     std::int64_t bit = range.bits.first;
     const auto bools = [&](std::int64_t end) {
         for (; bit < end; ++bit) {
-            add(Suffixed(id, "_" + std::to_string(bit / 8) + "_" + std::to_string(bit % 8)),
-                Type::Of(plc::Elementary::Bool), {bit, bit + 1}, true);
+            add(Suffixed(id, PlaceSuffix(bit / 8, bit % 8)), Type::Of(plc::Elementary::Bool), {bit, bit + 1},
+                true);
         }
     };
     bools(std::min(range.bits.end, (bit + 7) / 8 * 8));
@@ -501,8 +515,8 @@ Piece RangePiece(const PanelRange& range, std::size_t index)
         return piece;
     }
     const auto single = [&] {
-        add(Suffixed(id, "_" + std::to_string(byte)), Type::Of(plc::Elementary::Byte),
-            {byte * 8, byte * 8 + 8}, false);
+        add(Suffixed(id, PlaceSuffix(byte)), Type::Of(plc::Elementary::Byte), {byte * 8, byte * 8 + 8},
+            false);
         ++byte;
     };
     if (byte < endByte && byte % 2 != 0) {
@@ -555,23 +569,23 @@ public:
         }
         const auto bools = [&](std::int64_t end) {
             for (; bit < end; ++bit) {
-                Reserve("Reserve_" + std::to_string(bit / 8) + "_" + std::to_string(bit % 8),
-                        Type::Of(plc::Elementary::Bool), {bit, bit + 1}, true);
+                Reserve("Reserve" + PlaceSuffix(bit / 8, bit % 8), Type::Of(plc::Elementary::Bool),
+                        {bit, bit + 1}, true);
             }
         };
         bools(std::min(target, (bit + 7) / 8 * 8));
         std::int64_t byte = bit / 8;
         const std::int64_t targetByte = target / 8;
         const auto single = [&] {
-            Reserve("Reserve_" + std::to_string(byte), Type::Of(plc::Elementary::Byte),
-                    {byte * 8, byte * 8 + 8}, false);
+            Reserve("Reserve" + PlaceSuffix(byte), Type::Of(plc::Elementary::Byte), {byte * 8, byte * 8 + 8},
+                    false);
             ++byte;
         };
         if (byte < targetByte && byte % 2 != 0) {
             single();
         }
         if (const std::int64_t even = (targetByte - byte) / 2 * 2; even >= 2) {
-            Reserve("Reserve_" + std::to_string(byte),
+            Reserve("Reserve" + PlaceSuffix(byte),
                     Type::Array(static_cast<std::int32_t>(byte), static_cast<std::int32_t>(byte + even - 1),
                                 Type::Of(plc::Elementary::Byte)),
                     {byte * 8, (byte + even) * 8}, false);

@@ -8,6 +8,16 @@ namespace {
 
 // ---- Names and types.
 
+// The text between two quote characters, for messages. Built by appending:
+// GCC 12 at -O3 warns falsely (-Wrestrict) on "x" + std::string(...).
+std::string Enclosed(char quote, std::string_view text)
+{
+    std::string enclosed(1, quote);
+    enclosed += text;
+    enclosed += quote;
+    return enclosed;
+}
+
 char Lower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -257,7 +267,7 @@ private:
         case TokenKind::End:
             return "the end of the text";
         case TokenKind::Quoted:
-            return "\"" + std::string(token_.text) + "\"";
+            return Enclosed('"', token_.text);
         case TokenKind::String:
             return "a string";
         default:
@@ -268,7 +278,7 @@ private:
             static constexpr char kHex[] = "0123456789ABCDEF";
             return std::string("the byte 0x") + kHex[c >> 4] + kHex[c & 15];
         }
-        return "'" + std::string(token_.text) + "'";
+        return Enclosed('\'', token_.text);
     }
 
     bool Expect(char symbol, std::string_view after)
