@@ -9,6 +9,7 @@
 #include "identify_command.h"
 #include "map_command.h"
 #include "texts.h"
+#include "xref.h"
 
 namespace tavrino::cli {
 namespace {
@@ -17,7 +18,8 @@ constexpr std::string_view kHelp = R"(Usage: tavrino-cli COMMAND [OPTIONS]
   or:  tavrino-cli --help | --version
 
 Looks up the addresses of data block DB59 that the operator panel and the
-PLC exchange, and holds a PLC tag table against the panel.
+PLC exchange, and holds a PLC tag table against the panel, and lists the accesses of a PLC
+program to DB59.
 
 Commands:
   identify [--format tsv|csv|json] [ADDRESS...]
@@ -90,6 +92,37 @@ Commands:
       last double quote. Columns: key, value. Default: CSV.
       --get KEY  prints only the value of the first entry whose key is KEY,
                  its blank included ('K1 '); exit status 1 when none is.
+  xref [--format csv|tsv|json] [--db59 NAME] FILE...
+      Lists every access to DB59 in the PLC program sources FILE... (- for
+      standard input), one row each, in file and line order: STL (AWL, in
+      German or English mnemonics) and SCL, as STEP 7 and TIA Portal export
+      them (.awl, .stl, .scl); the content decides the language. Columns:
+      file, line, block (as the source names it: FC 12, "Panel_Status"),
+      access (read, write, read-write or unresolved), address (DB59.DBX130.0,
+      DB59.DBW79; empty when unresolved), screen and item (the panel items
+      the access covers, joined by "; "), meaning (as identify names the
+      address). Default: CSV; json writes one array of objects. Rows are
+      written as the sources are read; a summary line goes to standard error.
+      STL: U UN O ON X XN (A AN), L and LAR1/2 read; =, S, R, T and TAR1/2
+      write; FP and FN read and write. Short operands (DBX 130.0, DIW 79) go
+      through the DB and DI registers, which AUF/OPN, TDB/CDB and fully
+      qualified operands (DB59.DBX 130.0) set; both are unknown at the start
+      of a block, the DB register after CALL, UC and CC, and at a jump label
+      a register keeps only what every jump there agrees on.
+      SCL: DB59.DX130.0, DB59.DB12, DB59.DW79, DB59.DD1006, DB59.DX[130, 0],
+      WORD_TO_BLOCK_DB(59).DW79 and %DB59.DBX130.0; the target of := is
+      written, every other occurrence read, TIA's += read and written.
+      The actual of a block's parameter (:=) may be read and written (the
+      called block's declaration decides); TIA's => and RET_VAL write.
+      Unresolved: what might reach DB59 but cannot be placed, such as a short
+      operand while its register is unknown, an indirect access (DBW [MD 10],
+      W [AR1,P#0.0], DB59.DX[i, 0]), DB59 handed to a block (CALL FB 3, DB 59),
+      or a line that names DB59 but does not read as STL or SCL. Pointers and
+      ANY ranges (P#DB59.DBX 0.0 BYTE 4) are addresses, not accesses.
+      --db59 NAME  the symbol of DB59: AUF "NAME" opens DB59, "NAME".DW79 is
+                   DB59.DBW79, and a member ("NAME".Status.Fault[3], also
+                   DB59.Status.Fault[3]) is listed as unresolved until the
+                   declaration of DB59 is laid out
 
 Table options (annotate, coverage):
   A tag table is CSV or TSV with a header row, as a PLC project exports it
@@ -113,10 +146,11 @@ Options:
 Exit status: 0 when everything was understood and, for coverage, every panel
 item is covered; 1 when an address or a row was not understood, when some
 panel item is not covered, when texts could not read its file or found no
-such key, or when identify, map, annotate or texts could not write the
-output; 2 for a usage error or a tag table that cannot be used (not
-readable, empty, no address column, an unclosed quote in the header row),
-and when coverage could not write the output.
+such key, when a FILE of xref is no program source or could not be read to
+its end, or when identify, map, annotate, texts or xref could not write the
+output; 2 for a usage error, a FILE that cannot be opened or a tag table
+that cannot be used (not readable, empty, no address column, an unclosed
+quote in the header row), and when coverage could not write the output.
 )";
 
 } // namespace
@@ -155,6 +189,9 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
         }
         if (command == "texts") {
             return RunTexts(rest, out, err);
+        }
+        if (command == "xref") {
+            return RunXref(rest, in, out, err);
         }
         throw UsageError(IsOption(command) ? "unknown option '" + std::string(command) + "'"
                                            : "unknown command '" + std::string(command) + "'");

@@ -12,6 +12,7 @@ _tavrino_cli()
         [annotate]="--delimiter --encoding --column FILE"
         [coverage]="--delimiter --encoding --column --format FILE"
         [texts]="--format --get FILE"
+        [xref]="--format --db59 FILE"
     )
     # One line per option that takes a value: the values to offer (empty when
     # the value is free text).
@@ -22,6 +23,7 @@ _tavrino_cli()
         [--encoding]="utf-8 windows-1252"
         [--column]=""
         [--get]=""
+        [--db59]=""
     )
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" prefix=""
