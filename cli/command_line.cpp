@@ -18,8 +18,7 @@ constexpr std::string_view kHelp = R"(Usage: tavrino-cli COMMAND [OPTIONS]
   or:  tavrino-cli --help | --version
 
 Looks up the addresses of data block DB59 that the operator panel and the
-PLC exchange, and holds a PLC tag table against the panel, and lists the accesses of a PLC
-program to DB59.
+PLC exchange, and holds PLC tag tables and program sources against the panel.
 
 Commands:
   identify [--format tsv|csv|json] [ADDRESS...]
@@ -72,19 +71,28 @@ Commands:
       data block or area, or with an empty address cell, gets two empty
       cells; a row whose address cannot be read is reported on standard
       error with its line number and kept, with two empty cells.
-  coverage [TABLE OPTIONS] [--format csv|tsv|json] FILE
-      Holds the tag table FILE (- for standard input) against the addresses
-      that map lists and prints one row per finding:
-        uncovered  a panel item that no tag covers
-        unused     a DB59 tag that addresses nothing the panel uses
-        partial    a tag that covers only part of a panel item, such as a
-                   byte tag over half of the word DB59.DBW79
-      A tag covers an item when it spans all of the item's bits; a word or
-      double word tag covers every bit of its bytes. Columns: finding,
-      screen, item, address, setup_line (of the panel item), tag_line (the
-      tag's line in FILE), tag_address. Default: CSV (RFC 4180, CRLF line
-      ends); json writes {"findings": [...], "summary": {...}}. A summary
-      line with the counts goes to standard error.
+  coverage [TABLE OPTIONS] [--format csv|tsv|json] [--db59 NAME] FILE...
+      Holds the tag tables and PLC program sources FILE... (- for standard
+      input), in any mix, against the addresses that map lists and prints one
+      row per finding. A FILE is a program source when its content is STL or
+      SCL (read as xref reads it), else a tag table.
+        uncovered      a panel item that no tag and no access covers
+        unused         a DB59 tag or access that addresses nothing the
+                       panel uses
+        partial        a tag or access that covers only part of a panel
+                       item, such as a byte over half of the word DB59.DBW79
+        written-twice  a bit assigned in more than one place with STL's =
+                       or as the target of an SCL := outside IF, CASE and
+                       the loops (S and R are not counted); one row per place
+        unresolved     an access that might reach DB59 but cannot be placed
+      A tag or access covers an item when it spans all of the item's bits; a
+      byte, word or double word covers every bit of its bytes. Columns:
+      finding, screen, item, address, setup_line (of the panel item), file
+      (only when a program source or more than one FILE is given),
+      tag_line (the line in FILE), tag_address. Default: CSV (RFC 4180, CRLF
+      line ends); json writes {"findings": [...], "summary": {...}}. A
+      summary line with the counts goes to standard error.
+      --db59 NAME  as for xref
   texts [--format csv|tsv|json] [--get KEY] [FILE]
       Prints the entries of a project text file (FILE, by default N1.txt in
       the working directory; Windows-1252), one row each: the key up to and

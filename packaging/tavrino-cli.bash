@@ -10,7 +10,7 @@ _tavrino_cli()
         [identify]="--format --json"
         [map]="--format --notation"
         [annotate]="--delimiter --encoding --column FILE"
-        [coverage]="--delimiter --encoding --column --format FILE"
+        [coverage]="--delimiter --encoding --column --format --db59 FILE"
         [texts]="--format --get FILE"
         [xref]="--format --db59 FILE"
     )
