@@ -6,7 +6,7 @@
 namespace tavrino::plc {
 
 LineReader::LineReader(std::istream& in, std::size_t blockSize)
-    : in_(in), blockSize_(std::max<std::size_t>(blockSize, 1))
+    : in_(in), blockSize_(std::max<std::size_t>(blockSize, 1)), buffer_(2 * blockSize_, '\0')
 {}
 
 bool LineReader::Fill()
@@ -14,16 +14,19 @@ bool LineReader::Fill()
     if (end_) {
         return false;
     }
-    // Move what is left to the front before the buffer grows.
+    // Move what is left to the front, and grow only for a line longer than
+    // the buffer.
     if (begin_ > 0) {
-        buffer_.erase(0, begin_);
+        std::memmove(buffer_.data(), buffer_.data() + begin_, filled_ - begin_);
+        filled_ -= begin_;
         begin_ = 0;
     }
-    const std::size_t old = buffer_.size();
-    buffer_.resize(old + blockSize_);
-    in_.read(buffer_.data() + old, static_cast<std::streamsize>(blockSize_));
+    if (buffer_.size() - filled_ < blockSize_) {
+        buffer_.resize(std::max(2 * buffer_.size(), filled_ + blockSize_));
+    }
+    in_.read(buffer_.data() + filled_, static_cast<std::streamsize>(blockSize_));
     const auto got = static_cast<std::size_t>(in_.gcount());
-    buffer_.resize(old + got);
+    filled_ += got;
     if (got < blockSize_) {
         end_ = true;
         failed_ = in_.bad();
@@ -33,9 +36,9 @@ bool LineReader::Fill()
 
 std::string_view LineReader::Head(std::size_t size)
 {
-    while (buffer_.size() - begin_ < size && Fill()) {
+    while (filled_ - begin_ < size && Fill()) {
     }
-    return std::string_view(buffer_).substr(begin_, size);
+    return std::string_view(buffer_.data() + begin_, std::min(size, filled_ - begin_));
 }
 
 bool LineReader::Next(std::string_view& line)
@@ -43,20 +46,20 @@ bool LineReader::Next(std::string_view& line)
     std::size_t searched = begin_;
     while (true) {
         const char* data = buffer_.data();
-        const void* found = std::memchr(data + searched, '\n', buffer_.size() - searched);
+        const void* found = std::memchr(data + searched, '\n', filled_ - searched);
         if (found != nullptr) {
-            const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+            const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - data);
             line = std::string_view(data + begin_, end - begin_);
             begin_ = end + 1;
             break;
         }
-        const std::size_t unsearched = buffer_.size() - begin_;
+        const std::size_t unsearched = filled_ - begin_;
         if (!Fill()) {
             if (unsearched == 0) {
                 return false;
             }
-            line = std::string_view(buffer_).substr(begin_);
-            begin_ = buffer_.size();
+            line = std::string_view(buffer_.data() + begin_, filled_ - begin_);
+            begin_ = filled_;
             break;
         }
         searched = begin_ + unsearched;
@@ -71,9 +74,8 @@ std::string LineReader::Rest()
 {
     while (Fill()) {
     }
-    std::string rest = buffer_.substr(begin_);
-    buffer_.clear();
-    begin_ = 0;
+    std::string rest(buffer_.data() + begin_, filled_ - begin_);
+    begin_ = filled_;
     return rest;
 }
 

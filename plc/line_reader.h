@@ -33,8 +33,11 @@ private:
 
     std::istream& in_;
     std::size_t blockSize_;
+    // Allocated once (and grown for a line longer than a block); the bytes
+    // read lie in [begin_, filled_).
     std::string buffer_;
     std::size_t begin_ = 0; // the first byte not taken
+    std::size_t filled_ = 0;
     bool end_ = false;
     bool failed_ = false;
 };

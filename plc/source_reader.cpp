@@ -8,24 +8,97 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-constexpr std::array<std::string_view, 3> kCodeBlocks{"FUNCTION", "FUNCTION_BLOCK", "ORGANIZATION_BLOCK"};
-constexpr std::array<std::string_view, 2> kDataBlocks{"DATA_BLOCK", "TYPE"};
-constexpr std::array<std::string_view, 5> kBlockEnds{"END_FUNCTION", "END_FUNCTION_BLOCK",
-                                                     "END_ORGANIZATION_BLOCK", "END_DATA_BLOCK", "END_TYPE"};
-// Attributes that stand alone on their line.
-constexpr std::array<std::string_view, 6> kFlags{"KNOW_HOW_PROTECT", "CODE_VERSION1", "UNLINKED",
-                                                 "READ_ONLY",        "NON_RETAIN",    "STANDARD"};
-// Attributes with a value after ':'.
-constexpr std::array<std::string_view, 4> kValued{"AUTHOR", "VERSION", "NAME", "FAMILY"};
+// The words that frame a block and its sections.
+enum class Keyword {
+    None,
+    CodeBlock,       // FUNCTION, FUNCTION_BLOCK, ORGANIZATION_BLOCK
+    DataBlock,       // DATA_BLOCK, TYPE: declarations only
+    BlockEnd,        // END_FUNCTION ... END_TYPE
+    Declaration,     // VAR, VAR_INPUT ..., CONST, LABEL
+    Begin,           // BEGIN
+    Network,         // NETWORK
+    Title,           // TITLE = ...
+    ValuedAttribute, // AUTHOR, VERSION, NAME, FAMILY : value
+    FlagAttribute,   // KNOW_HOW_PROTECT and the like, alone on their line
+};
 
-template <std::size_t N> bool OneOf(std::string_view word, const std::array<std::string_view, N>& words)
+// The keywords longer than eight letters; the shorter ones are in
+// FindKeyword.
+struct KeywordEntry {
+    std::string_view name;
+    Keyword keyword;
+};
+
+constexpr std::array<KeywordEntry, 11> kLongKeywords{{
+    {"FUNCTION_BLOCK", Keyword::CodeBlock},
+    {"ORGANIZATION_BLOCK", Keyword::CodeBlock},
+    {"DATA_BLOCK", Keyword::DataBlock},
+    {"END_FUNCTION", Keyword::BlockEnd},
+    {"END_FUNCTION_BLOCK", Keyword::BlockEnd},
+    {"END_ORGANIZATION_BLOCK", Keyword::BlockEnd},
+    {"END_DATA_BLOCK", Keyword::BlockEnd},
+    {"KNOW_HOW_PROTECT", Keyword::FlagAttribute},
+    {"CODE_VERSION1", Keyword::FlagAttribute},
+    {"READ_ONLY", Keyword::FlagAttribute},
+    {"NON_RETAIN", Keyword::FlagAttribute},
+}};
+
+Keyword FindKeyword(std::string_view word)
 {
-    for (const std::string_view w : words) {
-        if (EqualsIgnoringCase(word, w)) {
-            return true;
+    // Every line's first word is looked up; most are mnemonics of one or two
+    // letters, and a word of up to eight is compared as one number.
+    if (word.size() < 3) {
+        return Keyword::None;
+    }
+    const std::uint64_t packed = PackUpper(word);
+    if (packed != 0) {
+        switch (packed) {
+        case PackUpper("FUNCTION"):
+            return Keyword::CodeBlock;
+        case PackUpper("TYPE"):
+            return Keyword::DataBlock;
+        case PackUpper("END_TYPE"):
+            return Keyword::BlockEnd;
+        case PackUpper("VAR"):
+            return Keyword::Declaration;
+        case PackUpper("CONST"):
+            return Keyword::Declaration;
+        case PackUpper("LABEL"):
+            return Keyword::Declaration;
+        case PackUpper("BEGIN"):
+            return Keyword::Begin;
+        case PackUpper("NETWORK"):
+            return Keyword::Network;
+        case PackUpper("TITLE"):
+            return Keyword::Title;
+        case PackUpper("AUTHOR"):
+            return Keyword::ValuedAttribute;
+        case PackUpper("VERSION"):
+            return Keyword::ValuedAttribute;
+        case PackUpper("NAME"):
+            return Keyword::ValuedAttribute;
+        case PackUpper("FAMILY"):
+            return Keyword::ValuedAttribute;
+        case PackUpper("UNLINKED"):
+            return Keyword::FlagAttribute;
+        case PackUpper("STANDARD"):
+            return Keyword::FlagAttribute;
+        default:
+            break;
+        }
+    } else {
+        for (const KeywordEntry& entry : kLongKeywords) {
+            if (EqualsIgnoringCase(word, entry.name)) {
+                return entry.keyword;
+            }
         }
     }
-    return false;
+    // VAR_INPUT, VAR_TEMP, VAR_STAT ... all open a declaration section; a
+    // name such as Variable does not.
+    if (word.size() > 4 && StartsWithIgnoringCase(word, "VAR_")) {
+        return Keyword::Declaration;
+    }
+    return Keyword::None;
 }
 
 // A keyword that starts a block must be followed by its name.
@@ -122,7 +195,7 @@ void SourceReader::Line(std::string_view text)
         return;
     }
     if (section_ == Section::Code || section_ == Section::Outside) {
-        Code(text);
+        Code(text.substr(c.Position()));
     }
 }
 
@@ -130,86 +203,92 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
 {
     Cursor c(text, start);
     const std::string_view word = c.Word();
-    if (word.empty()) {
+    const Keyword keyword = FindKeyword(word);
+    if (keyword == Keyword::None && (section_ == Section::Code || section_ == Section::Outside)) {
         return false;
     }
-    if (OneOf(word, kCodeBlocks) && NameFollows(c)) {
-        StartBlock(BlockName(text, c.Position()), Section::Code);
+    switch (keyword) {
+    case Keyword::CodeBlock:
+    case Keyword::DataBlock:
+        if (!NameFollows(c)) {
+            break;
+        }
+        // The initial values of a declaration are no accesses.
+        StartBlock(BlockName(text, c.Position()),
+                   keyword == Keyword::CodeBlock ? Section::Code : Section::Data);
         return true;
-    }
-    if (OneOf(word, kDataBlocks) && NameFollows(c)) {
-        // A declaration: its initial values are no accesses.
-        StartBlock(BlockName(text, c.Position()), Section::Data);
-        return true;
-    }
-    if (OneOf(word, kBlockEnds)) {
+    case Keyword::BlockEnd:
         EndBlock();
         return true;
+    default:
+        break;
     }
     if (section_ == Section::Data) {
         return true;
     }
     if (section_ == Section::Declaration) {
-        if (EqualsIgnoringCase(word, declarationEnd_) || EqualsIgnoringCase(word, "BEGIN")) {
+        if (EqualsIgnoringCase(word, declarationEnd_) || keyword == Keyword::Begin) {
             section_ = Section::Code;
-        }
-        return true;
-    }
-    const std::string_view end = DeclarationEnd(word);
-    if (!end.empty() && (c.AtEnd() || IsBlank(c.Peek()))) {
-        // VAR_INPUT ... END_VAR; on one line it ends where it starts.
-        if (!ContainsWord(c.Rest(), end)) {
-            section_ = Section::Declaration;
-            declarationEnd_ = end;
-        }
-        return true;
-    }
-    if (EqualsIgnoringCase(word, "BEGIN")) {
-        return true;
-    }
-    if (EqualsIgnoringCase(word, "NETWORK")) {
-        if (!blockLanguage_) {
-            blockLanguage_ = fileLanguage_ = Language::Stl;
         }
         return true;
     }
     Cursor after = c;
     after.SkipBlanks();
-    if (EqualsIgnoringCase(word, "TITLE") && (after.AtEnd() || after.Peek() == '=')) {
+    switch (keyword) {
+    case Keyword::Declaration:
+        if (!c.AtEnd() && !IsBlank(c.Peek())) {
+            return false;
+        }
+        declarationEnd_ = DeclarationEnd(word);
+        // VAR_INPUT ... END_VAR on one line ends where it starts.
+        if (!ContainsWord(c.Rest(), declarationEnd_)) {
+            section_ = Section::Declaration;
+        }
         return true;
-    }
-    if (OneOf(word, kValued) && after.Peek() == ':' && after.Peek(1) != '=') {
+    case Keyword::Begin:
         return true;
-    }
-    if (OneOf(word, kFlags) && (after.AtEnd() || after.Peek() == ';' || after.Peek() == '/')) {
+    case Keyword::Network:
+        if (!blockLanguage_) {
+            Decide(Language::Stl);
+        }
         return true;
+    case Keyword::Title:
+        return after.AtEnd() || after.Peek() == '=';
+    case Keyword::ValuedAttribute:
+        return after.Peek() == ':' && after.Peek(1) != '=';
+    case Keyword::FlagAttribute:
+        return after.AtEnd() || after.Peek() == ';' || after.Peek() == '/';
+    default:
+        return false;
     }
-    return false;
 }
 
 void SourceReader::Code(std::string_view text)
 {
     if (!blockLanguage_) {
         if (StlReader::LooksLikeStatement(text)) {
-            blockLanguage_ = Language::Stl;
+            Decide(Language::Stl);
         } else if (SclReader::LooksLikeStatement(text)) {
-            blockLanguage_ = Language::Scl;
-        }
-        if (!blockLanguage_) {
-            if (!undecidedFull_ && undecided_.size() < kUndecidedLines) {
-                undecided_.emplace_back(line_, text);
-                return;
-            }
+            Decide(Language::Scl);
+        } else if (!undecidedFull_ && undecided_.size() < kUndecidedLines) {
+            undecided_.emplace_back(line_, text);
+            return;
+        } else {
             // So many lines that show nothing: read them as best we can.
             undecidedFull_ = true;
             Replay(Fallback());
             Read(Fallback(), text, line_);
             return;
         }
-        fileLanguage_ = blockLanguage_;
-        Replay(*blockLanguage_);
     }
     Read(*blockLanguage_, text, line_);
+}
+
+void SourceReader::Decide(Language language)
+{
+    blockLanguage_ = language;
+    fileLanguage_ = language;
+    Replay(language);
 }
 
 // A line that shows neither language goes the way of its block, else of the
@@ -283,9 +362,9 @@ bool LooksLikeProgramSource(std::string_view head)
             continue;
         }
         Cursor c(line);
-        const std::string_view word = c.Word();
-        if (((OneOf(word, kCodeBlocks) || OneOf(word, kDataBlocks)) && NameFollows(c)) ||
-            EqualsIgnoringCase(word, "NETWORK")) {
+        const Keyword keyword = FindKeyword(c.Word());
+        if (((keyword == Keyword::CodeBlock || keyword == Keyword::DataBlock) && NameFollows(c)) ||
+            keyword == Keyword::Network) {
             return true;
         }
         return StlReader::LooksLikeStatement(line) || SclReader::LooksLikeStatement(line);

@@ -38,6 +38,7 @@ private:
 
     bool Framing(std::string_view text, std::size_t start);
     void Code(std::string_view text);
+    void Decide(Language language);
     void Read(Language language, std::string_view text, std::size_t line);
     Language Fallback() const;
     void Replay(Language language);

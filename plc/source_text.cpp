@@ -150,53 +150,6 @@ void AppendIndices(std::string& out, std::string_view inside, bool& constant)
 
 } // namespace
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ToUpper(a[i]) != ToUpper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
-}
-
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-std::string_view Cursor::Word()
-{
-    const std::size_t start = position_;
-    while (position_ < text_.size() && IsWordChar(text_[position_])) {
-        ++position_;
-    }
-    return text_.substr(start, position_ - start);
-}
-
-std::string_view Cursor::Letters()
-{
-    const std::size_t start = position_;
-    while (position_ < text_.size() && IsLetter(text_[position_])) {
-        ++position_;
-    }
-    return text_.substr(start, position_ - start);
-}
-
 std::optional<std::int64_t> Cursor::Number()
 {
     if (!IsDigit(Peek())) {
@@ -257,21 +210,34 @@ AbsoluteOperand ReadAbsoluteOperand(Cursor& cursor)
     Cursor at = cursor;
     at.SkipBlanks();
     at.Eat('%');
-    const std::string_view letters = at.Letters();
+    const std::uint64_t letters = PackUpper(at.Letters());
+    const bool bareD = letters == PackUpper("D");
     Width width = Width::Bit;
-    const bool bareD = EqualsIgnoringCase(letters, "D");
-    if (EqualsIgnoringCase(letters, "DBX") || EqualsIgnoringCase(letters, "DX")) {
+    switch (letters) {
+    case PackUpper("DBX"):
+    case PackUpper("DX"):
         width = Width::Bit;
-    } else if (EqualsIgnoringCase(letters, "DBB") || EqualsIgnoringCase(letters, "DB")) {
+        break;
+    case PackUpper("DBB"):
+    case PackUpper("DB"):
         width = Width::Byte;
-    } else if (EqualsIgnoringCase(letters, "DBW") || EqualsIgnoringCase(letters, "DW")) {
+        break;
+    case PackUpper("DBW"):
+    case PackUpper("DW"):
         width = Width::Word;
-    } else if (EqualsIgnoringCase(letters, "DBD") || EqualsIgnoringCase(letters, "DD")) {
+        break;
+    case PackUpper("DBD"):
+    case PackUpper("DD"):
         width = Width::DoubleWord;
-    } else if (bareD && IsDigit(at.Peek())) {
+        break;
+    case PackUpper("D"):
         // SCL leaves out the X of a bit, as in M10.0.
+        if (!IsDigit(at.Peek())) {
+            return {};
+        }
         width = Width::Bit;
-    } else {
+        break;
+    default:
         return {};
     }
     at.SkipBlanks();

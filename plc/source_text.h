@@ -14,9 +14,11 @@
 
 namespace tavrino::plc {
 
+// A blank, tab, CR, form feed or vertical tab (STEP 7 pads its sources
+// with blanks, so this runs often).
 constexpr bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+    return c == ' ' || (static_cast<unsigned char>(c - '\t') <= '\r' - '\t' && c != '\n');
 }
 constexpr bool IsDigit(char c)
 {
@@ -36,10 +38,49 @@ constexpr char ToUpper(char c)
 }
 
 // Keywords, mnemonics and symbols are compared without regard to ASCII case.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+// These small helpers run for every line, so they stay in the header.
+inline bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ToUpper(a[i]) != ToUpper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
-std::string_view TrimBlanks(std::string_view text);
+// A word of up to eight characters in upper case as one number, so that a
+// keyword or mnemonic is found by comparing integers; 0 for a longer or
+// empty word.
+constexpr std::uint64_t PackUpper(std::string_view word)
+{
+    if (word.empty() || word.size() > 8) {
+        return 0;
+    }
+    std::uint64_t key = 0;
+    for (const char c : word) {
+        key = key << 8 | static_cast<unsigned char>(ToUpper(c));
+    }
+    return key;
+}
+inline bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+inline std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
 
 // A position in one line of source text; Peek past the end gives '\0'.
 class Cursor {
@@ -74,9 +115,23 @@ public:
         return true;
     }
     // The run of letters, digits and '_' here (empty when there is none).
-    std::string_view Word();
+    std::string_view Word()
+    {
+        const std::size_t start = position_;
+        while (position_ < text_.size() && IsWordChar(text_[position_])) {
+            ++position_;
+        }
+        return text_.substr(start, position_ - start);
+    }
     // The run of letters here.
-    std::string_view Letters();
+    std::string_view Letters()
+    {
+        const std::size_t start = position_;
+        while (position_ < text_.size() && IsLetter(text_[position_])) {
+            ++position_;
+        }
+        return text_.substr(start, position_ - start);
+    }
     // The decimal number here; nullopt without a digit. Very long numbers
     // stop counting beyond any byte of a block.
     std::optional<std::int64_t> Number();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace tavrino::plc {
 
@@ -36,7 +37,12 @@ struct Mnemonic {
     Op op;
 };
 
-// German and English in one list, sorted by name for the binary search.
+struct PackedMnemonic {
+    std::uint64_t key;
+    Op op;
+};
+
+// German and English in one list.
 constexpr auto kMnemonics = [] {
     std::array<Mnemonic, 188> list{{
         {")", Op::Other},
@@ -228,44 +234,76 @@ constexpr auto kMnemonics = [] {
         {"ZR", Op::Other},
         {"ZV", Op::Other},
     }};
-    std::sort(list.begin(), list.end(), [](const Mnemonic& a, const Mnemonic& b) { return a.name < b.name; });
     return list;
+}();
+
+// Every line asks for its mnemonic: an open-addressing hash table of the
+// packed names, found in one or two probes.
+constexpr std::size_t kMnemonicSlots = 512;
+
+constexpr std::size_t MnemonicSlot(std::uint64_t key)
+{
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 55) % kMnemonicSlots;
+}
+
+constexpr auto kMnemonicTable = [] {
+    std::array<PackedMnemonic, kMnemonicSlots> table{};
+    for (const Mnemonic& m : kMnemonics) {
+        std::size_t slot = MnemonicSlot(PackUpper(m.name));
+        while (table[slot].key != 0) {
+            slot = (slot + 1) % kMnemonicSlots;
+        }
+        table[slot] = {PackUpper(m.name), m.op};
+    }
+    return table;
 }();
 
 std::optional<Op> FindMnemonic(std::string_view token)
 {
-    // Mnemonics are short; a longer token is none.
-    std::array<char, 8> upper{};
-    if (token.empty() || token.size() > upper.size()) {
+    const std::uint64_t key = PackUpper(token);
+    if (key == 0) {
         return std::nullopt;
     }
-    for (std::size_t i = 0; i < token.size(); ++i) {
-        upper[i] = ToUpper(token[i]);
-    }
-    const std::string_view key(upper.data(), token.size());
-    const auto it = std::lower_bound(kMnemonics.begin(), kMnemonics.end(), key,
-                                     [](const Mnemonic& m, std::string_view k) { return m.name < k; });
-    if (it == kMnemonics.end() || it->name != key) {
-        return std::nullopt;
-    }
-    return it->op;
-}
-
-// The statement without its comment, its ';' and the blanks around it.
-std::string_view Code(std::string_view text)
-{
-    char quote = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quote != 0) {
-            quote = c == quote ? 0 : quote;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            text = text.substr(0, i);
-            break;
+    for (std::size_t slot = MnemonicSlot(key); kMnemonicTable[slot].key != 0;
+         slot = (slot + 1) % kMnemonicSlots) {
+        if (kMnemonicTable[slot].key == key) {
+            return kMnemonicTable[slot].op;
         }
     }
+    return std::nullopt;
+}
+
+// What a character may start: a comment or a quote, and what may name a
+// block (D of DB, DI, DBX ...; the quote of a symbol; a bracket).
+constexpr unsigned kSlashOrQuote = 1;
+constexpr unsigned kNamesBlock = 2; // a symbol's quote or a bracket
+constexpr unsigned kLetterD = 4;    // perhaps of DB or DI
+constexpr auto kCharClass = [] {
+    std::array<unsigned char, 256> table{};
+    table['/'] = kSlashOrQuote;
+    table['\''] = kSlashOrQuote;
+    table['"'] = kSlashOrQuote | kNamesBlock;
+    table['['] = kNamesBlock;
+    table['D'] = kLetterD;
+    table['d'] = kLetterD;
+    return table;
+}();
+
+// DB or DI in any case: a D alone (MD 10, LD 4) names no block.
+bool HoldsDbOrDi(std::string_view text)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (ToUpper(text[i]) == 'D' && (ToUpper(text[i + 1]) == 'B' || ToUpper(text[i + 1]) == 'I')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The statement without the ';' and blanks that end it, and the blanks
+// before it.
+std::string_view WithoutEnd(std::string_view text)
+{
     text = TrimBlanks(text);
     while (!text.empty() && text.back() == ';') {
         text = TrimBlanks(text.substr(0, text.size() - 1));
@@ -273,18 +311,58 @@ std::string_view Code(std::string_view text)
     return text;
 }
 
+// The statement without its comment, its ';' and the blanks around it.
+std::string_view Code(std::string_view text)
+{
+    // Most lines hold no quote before their comment: look for the quotes
+    // only when there is a comment.
+    const auto comment = [&text](std::size_t from) {
+        while (from < text.size()) {
+            const void* slash = std::memchr(text.data() + from, '/', text.size() - from);
+            if (slash == nullptr) {
+                break;
+            }
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(slash) - text.data());
+            if (at + 1 < text.size() && text[at + 1] == '/') {
+                return at;
+            }
+            from = at + 1;
+        }
+        return std::string_view::npos;
+    };
+    for (std::size_t slash = comment(0); slash != std::string_view::npos; slash = comment(slash + 1)) {
+        char quote = 0;
+        for (std::size_t i = 0; i < slash; ++i) {
+            if (quote != 0) {
+                quote = text[i] == quote ? 0 : quote;
+            } else if (text[i] == '\'' || text[i] == '"') {
+                quote = text[i];
+            }
+        }
+        if (quote == 0) {
+            text = text.substr(0, slash);
+            break;
+        }
+    }
+    return WithoutEnd(text);
+}
+
 // A jump label at the start of the statement: a name and a ':' that starts
 // no ':='. Empty when there is none; the cursor moves past it.
 std::string_view Label(Cursor& cursor)
 {
-    Cursor at = cursor;
-    at.SkipBlanks();
-    if (!IsLetter(at.Peek()) && at.Peek() != '_') {
+    cursor.SkipBlanks();
+    if (!IsLetter(cursor.Peek()) && cursor.Peek() != '_') {
         return {};
     }
-    const std::string_view name = at.Word();
-    at.SkipBlanks();
+    const std::size_t start = cursor.Position();
+    const std::string_view name = cursor.Word();
+    Cursor at = cursor;
+    if (IsBlank(at.Peek())) {
+        at.SkipBlanks();
+    }
     if (at.Peek() != ':' || at.Peek(1) == '=') {
+        cursor.SetPosition(start);
         return {};
     }
     at.Skip();
@@ -312,11 +390,38 @@ std::string_view MnemonicToken(Cursor& cursor)
     } else if (cursor.Peek() == '=' && cursor.Peek(1) != '=') {
         cursor.Skip();
     } else {
-        while (!cursor.AtEnd() && !IsBlank(cursor.Peek()) && cursor.Peek() != '"' && cursor.Peek() != '#') {
+        while (!cursor.AtEnd() && !IsBlank(cursor.Peek()) && cursor.Peek() != '"' && cursor.Peek() != '#' &&
+               cursor.Peek() != ';' && !(cursor.Peek() == '/' && cursor.Peek(1) == '/')) {
             cursor.Skip();
         }
     }
     return text.substr(start, cursor.Position() - start);
+}
+
+// The operand from `start` to a comment, without the ';' and blanks that
+// end it. `mightNameBlock` tells whether it holds DB or DI (DB59, DBX, DIW
+// ...), a double quote (a symbol) or a bracket: without one it reaches no
+// DB, and most operands hold none.
+std::string_view OperandText(std::string_view text, std::size_t start, bool& mightNameBlock)
+{
+    // A pass without branches first; the comment is looked for only where
+    // there may be one.
+    unsigned holds = 0;
+    for (std::size_t i = start; i < text.size(); ++i) {
+        holds |= kCharClass[static_cast<unsigned char>(text[i])];
+    }
+    std::string_view operand = text.substr(std::min(start, text.size()));
+    if ((holds & kSlashOrQuote) != 0) {
+        operand = Code(operand);
+        holds = 0;
+        for (const char c : operand) {
+            holds |= kCharClass[static_cast<unsigned char>(c)];
+        }
+    } else {
+        operand = WithoutEnd(operand);
+    }
+    mightNameBlock = (holds & kNamesBlock) != 0 || ((holds & kLetterD) != 0 && HoldsDbOrDi(operand));
+    return operand;
 }
 
 bool HoldsPanel(const Register& reg)
@@ -399,7 +504,7 @@ struct StlOperand {
     std::optional<std::int32_t> block;
     DataAddress address;
     Width width = Width::Bit;
-    MemberPath path;
+    std::optional<MemberPath> path; // Symbol
     bool namesPanel = false;
     bool through = false; // Malformed: goes through the register `di` names
     // The memory that holds the pointer of a memory-indirect operand, when
@@ -447,21 +552,20 @@ bool ReadBrackets(Cursor& cursor, Operand& o, bool& registerIndirect)
     }
     Cursor at(inside);
     at.Eat('%');
-    const std::string_view letters = at.Letters();
-    const std::string upper = UpperCase(letters);
-    Width width = Width::DoubleWord;
-    if (upper == "DBD" || upper == "DID" || upper == "DBW" || upper == "DIW") {
-        width = upper.back() == 'D' ? Width::DoubleWord : Width::Word;
+    const std::uint64_t letters = PackUpper(at.Letters());
+    if (letters == PackUpper("DBD") || letters == PackUpper("DID") || letters == PackUpper("DBW") ||
+        letters == PackUpper("DIW")) {
+        const Width width = (letters & 0xFF) == 'D' ? Width::DoubleWord : Width::Word;
         at.SkipBlanks();
         if (IsDigit(at.Peek())) {
             const AbsoluteOperand a = ReadAddressNumbers(at, width);
             if (a.kind == AbsoluteOperand::Kind::Address) {
                 o.pointerInDb = true;
-                o.pointerDi = upper[1] == 'I';
+                o.pointerDi = (letters >> 8 & 0xFF) == 'I';
                 o.pointerAddress = a.address;
             }
         }
-    } else if (upper == "DB") {
+    } else if (letters == PackUpper("DB")) {
         at.SkipBlanks();
         const std::optional<std::int64_t> number = at.Number();
         at.SkipBlanks();
@@ -519,7 +623,7 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
             return OfKind(Kind::Other);
         } else if (std::optional<MemberPath> path = ReadMemberPath(c)) {
             o.kind = Kind::Symbol;
-            o.path = std::move(*path);
+            o.path = std::move(path);
         } else {
             return MalformedOperand(text, symbol);
         }
@@ -540,9 +644,11 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
             // A constant with a type (W#16#FF, S5T#2S) or a pointer (P#...).
             return OfKind(Kind::Other);
         }
-        const std::string upper = UpperCase(letters);
-        if (upper == "DB" || upper == "DI") {
-            o.di = upper == "DI";
+        const std::uint64_t upper = PackUpper(letters);
+        // The size letter of DBX, DIW and the like.
+        const char size = letters.size() == 3 ? ToUpper(letters[2]) : '\0';
+        if (upper == PackUpper("DB") || upper == PackUpper("DI")) {
+            o.di = upper == PackUpper("DI");
             c.SkipBlanks();
             if (const std::optional<std::int64_t> number = c.Number()) {
                 const auto block = static_cast<std::int32_t>(std::min<std::int64_t>(*number, INT32_MAX));
@@ -563,7 +669,7 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
                                path && block == kPanelBlock) {
                         // A member of DB59 named by its number.
                         o.kind = Kind::Symbol;
-                        o.path = std::move(*path);
+                        o.path = std::move(path);
                         c = after;
                     } else if (block == kPanelBlock) {
                         return MalformedOperand(text, symbol);
@@ -586,13 +692,13 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
                 bad.di = o.di;
                 return bad;
             }
-        } else if (upper.size() == 3 && (upper.starts_with("DB") || upper.starts_with("DI")) &&
-                   (upper[2] == 'X' || upper[2] == 'B' || upper[2] == 'W' || upper[2] == 'D')) {
-            o.di = upper[1] == 'I';
-            const Width width = upper[2] == 'X'   ? Width::Bit
-                                : upper[2] == 'B' ? Width::Byte
-                                : upper[2] == 'W' ? Width::Word
-                                                  : Width::DoubleWord;
+        } else if ((size == 'X' || size == 'B' || size == 'W' || size == 'D') && ToUpper(letters[0]) == 'D' &&
+                   (ToUpper(letters[1]) == 'B' || ToUpper(letters[1]) == 'I')) {
+            o.di = ToUpper(letters[1]) == 'I';
+            const Width width = size == 'X'   ? Width::Bit
+                                : size == 'B' ? Width::Byte
+                                : size == 'W' ? Width::Word
+                                              : Width::DoubleWord;
             c.SkipBlanks();
             if (c.Peek() == '[') {
                 bool registerIndirect = false;
@@ -620,16 +726,19 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
                 bad.di = o.di;
                 return bad;
             }
-        } else if (upper == "DBNO" || upper == "DBLG" || upper == "DINO" || upper == "DILG") {
+        } else if (upper == PackUpper("DBNO") || upper == PackUpper("DBLG") || upper == PackUpper("DINO") ||
+                   upper == PackUpper("DILG")) {
             return OfKind(Kind::Other);
-        } else if (upper == "B" || upper == "W" || upper == "D") {
+        } else if (upper == PackUpper("B") || upper == PackUpper("W") || upper == PackUpper("D")) {
             c.SkipBlanks();
             bool registerIndirect = false;
             if (c.Peek() != '[' || !ReadBrackets(c, o, registerIndirect) || !registerIndirect) {
                 return OfKind(Kind::Other);
             }
             o.kind = Kind::CrossArea;
-            o.width = upper == "B" ? Width::Byte : upper == "W" ? Width::Word : Width::DoubleWord;
+            o.width = upper == PackUpper("B")   ? Width::Byte
+                      : upper == PackUpper("W") ? Width::Word
+                                                : Width::DoubleWord;
         } else {
             // Another area (E, MW, PEW, T, Z ...), a block (FC 12) or a
             // label; memory-indirect, its pointer may lie in a DB.
@@ -734,13 +843,13 @@ bool StlReader::LooksLikeStatement(std::string_view text)
 
 void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out)
 {
-    const std::string_view code = Code(text);
-    if (code.empty()) {
-        return;
-    }
     if (inCall_) {
         // The parameters of a CALL: "NAME := actual" lines, in parentheses
         // in a source, without them as the block editor writes them.
+        const std::string_view code = Code(text);
+        if (code.empty()) {
+            return;
+        }
         Cursor c(code);
         c.Eat('(');
         c.SkipBlanks();
@@ -761,31 +870,63 @@ void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out
         }
         inCall_ = false;
     }
-    Statement(code, line, out);
+    Statement(text, line, out);
 }
 
-void StlReader::Statement(std::string_view code, std::size_t line, AccessEmitter& out)
+// Every line of STL comes here: it is read from left to right once, the
+// blanks, the label and the mnemonic, and only the operand is looked at
+// whole.
+void StlReader::Statement(std::string_view text, std::size_t line, AccessEmitter& out)
 {
-    Cursor c(code);
-    const std::string_view label = Label(c);
+    Cursor c(text);
+    const auto atEnd = [&c] { return c.AtEnd() || (c.Peek() == '/' && c.Peek(1) == '/'); };
+    c.SkipBlanks();
+    if (atEnd()) {
+        return;
+    }
+    // A label, or the mnemonic when it is a word: read once.
+    std::string_view label;
+    std::string_view token;
+    if (IsLetter(c.Peek()) || c.Peek() == '_') {
+        const std::size_t start = c.Position();
+        const std::string_view word = c.Word();
+        const std::size_t end = c.Position();
+        c.SkipBlanks();
+        if (c.Peek() == ':' && c.Peek(1) != '=') {
+            label = word;
+            c.Skip();
+            c.SkipBlanks();
+        } else if (end < text.size() && (text[end] == '(' || ((text[end] == '+' || text[end] == '-') &&
+                                                              EqualsIgnoringCase(word, "RND")))) {
+            // The nesting mnemonics U( ... and RND+, RND-.
+            token = text.substr(start, end + 1 - start);
+            c.SetPosition(end + 1);
+            c.SkipBlanks();
+        } else {
+            token = word;
+        }
+    }
     if (!label.empty()) {
         AtLabel(label);
     } else if (!state_.reachable) {
         // Code that no known way reaches: assume nothing.
         state_ = {};
     }
-    c.SkipBlanks();
-    if (c.AtEnd()) {
-        return;
+    if (token.empty()) {
+        if (atEnd()) {
+            return;
+        }
+        token = MnemonicToken(c);
     }
-    const std::string_view token = MnemonicToken(c);
     const std::optional<Op> op = FindMnemonic(token);
-    const std::string_view operandText = TrimBlanks(c.Rest());
+    bool mightNameBlock = false;
+    const std::string_view operandText = OperandText(text, c.Position(), mightNameBlock);
     if (inJumpList_ && !(op == Op::JumpAlways && label.empty())) {
         inJumpList_ = false;
     }
     if (!op) {
         // Not STL: listed when it might reach DB59.
+        const std::string_view code = Code(text);
         if (NamesPanelBlock(code, options_.db59Symbol) ||
             (HasShortToken(code, false) && !HoldsOther(state_.db)) ||
             (HasShortToken(code, true) && !HoldsOther(state_.di))) {
@@ -820,6 +961,11 @@ void StlReader::Statement(std::string_view code, std::size_t line, AccessEmitter
         return;
     default:
         break;
+    }
+    // An operand that reaches a DB names one (DB, DI, DBX ...), its symbol
+    // or brackets; most lines hold none of them. AUF may open a parameter.
+    if (*op != Op::Open && !mightNameBlock) {
+        return;
     }
     const Operand operand = ParseOperand(operandText, options_.db59Symbol);
     Pointer(operand, state_, line, out);
@@ -898,7 +1044,7 @@ void StlReader::Main(Op op, const Operand& operand, std::size_t line, AccessEmit
             out.Unresolved(line);
             return;
         }
-        out.Emit(line, kind, ResolvePanelMember(options_, operand.path), assignment);
+        out.Emit(line, kind, ResolvePanelMember(options_, *operand.path), assignment);
         return;
     case Kind::Malformed:
         Malformed(operand, line, out);
@@ -1041,7 +1187,7 @@ void StlReader::Parameters(std::string_view text, std::size_t line, AccessEmitte
             }
             break;
         case Kind::Symbol:
-            out.Emit(line, kind, ResolvePanelMember(options_, actual.path));
+            out.Emit(line, kind, ResolvePanelMember(options_, *actual.path));
             break;
         case Kind::Malformed:
             if (actual.namesPanel ||

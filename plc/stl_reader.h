@@ -47,7 +47,7 @@ public:
     };
 
 private:
-    void Statement(std::string_view code, std::size_t line, AccessEmitter& out);
+    void Statement(std::string_view text, std::size_t line, AccessEmitter& out);
     void Parameters(std::string_view text, std::size_t line, AccessEmitter& out);
     void Call(std::string_view operand, std::size_t line, AccessEmitter& out);
     void Main(StlOp op, const StlOperand& operand, std::size_t line, AccessEmitter& out);

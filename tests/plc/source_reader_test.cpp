@@ -37,6 +37,9 @@ TEST(SourceReader, DeclarationsAttributesAndDataBlocksHoldNoAccesses)
         "VAR_TEMP t : INT; END_VAR\nVAR CONSTANT\n c : INT := 5;\nEND_VAR\n"
         "BEGIN\nNETWORK\nTITLE = DB59.DBX1.0\n= DB59.DBX 1.0\nEND_FUNCTION_BLOCK";
     EXPECT_EQ(Rows(source), (std::vector<std::string>{"28 write DB59.DBX1.0 ="}));
+    // Names that merely start like a keyword open nothing.
+    EXPECT_EQ(Rows("x := 1;\nVariable := DB59.DW10;\nLabels := DB59.DW12;\nTyped := DB59.DW14;"),
+              (std::vector<std::string>{"2 read DB59.DBW10", "3 read DB59.DBW12", "4 read DB59.DBW14"}));
 }
 
 TEST(SourceReader, EachBlockIsReadInTheLanguageItsLinesShow)
@@ -52,6 +55,10 @@ TEST(SourceReader, EachBlockIsReadInTheLanguageItsLinesShow)
     EXPECT_EQ(Rows(source, options), (std::vector<std::string>{"3 read DB59.DBX1.0", "4 write DB59.DBX1.1",
                                                                "8 write DB59.DBX1.2 =", "9 read DB59.DBX1.3",
                                                                "14 read DB59.DBW79"}));
+    // Lines before the one that shows the language are read in it, in
+    // their order.
+    EXPECT_EQ(Rows("FUNCTION FC 4 : VOID\nBEGIN\nDB59.DW10\nNETWORK\nL DB59.DBW 12\nEND_FUNCTION"),
+              (std::vector<std::string>{"3 unresolved", "5 read DB59.DBW12"}));
     // A line that shows neither goes the way of the file's extension.
     options.hint = Language::Scl;
     EXPECT_EQ(Rows("DB59.DW10\n;", options), (std::vector<std::string>{"1 read DB59.DBW10"}));
