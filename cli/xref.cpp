@@ -28,23 +28,77 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
 
 } // namespace
 
-XrefWriter::XrefWriter(std::ostream& out, OutputFormat format) : writer_(out, format, kColumns) {}
+constexpr std::size_t kDescribed = 1024;
+
+XrefWriter::XrefWriter(std::ostream& out, OutputFormat format)
+    : writer_(out, format, kColumns), described_(kDescribed)
+{
+    for (const plc::AccessKind kind : {plc::AccessKind::Read, plc::AccessKind::Write,
+                                       plc::AccessKind::ReadWrite, plc::AccessKind::Unresolved}) {
+        kindCells_[static_cast<std::size_t>(kind)] = writer_.Encode(plc::AccessKindName(kind));
+    }
+}
+
+const XrefWriter::Described& XrefWriter::Describe(const DataAddress& address)
+{
+    const auto slot =
+        static_cast<std::size_t>(address.byte * 37 + address.bit * 7 + static_cast<int>(address.width)) %
+        described_.size();
+    Described& d = described_[slot];
+    if (d.valid && d.address == address) {
+        return d;
+    }
+    d.valid = true;
+    d.address = address;
+    scratch_.clear();
+    AppendAddressText(scratch_, address);
+    d.text = writer_.Encode(scratch_);
+    // Every item the access shares a bit with, in address order; a byte or
+    // word may span several, even of two screens.
+    std::string screens;
+    std::string items;
+    std::string_view lastScreen;
+    Catalogue().ForEachItemIn(SpanOf(address), [&](const PanelItem& item) {
+        if (item.screen != lastScreen) {
+            if (!screens.empty()) {
+                screens += "; ";
+            }
+            screens += item.screen;
+            lastScreen = item.screen;
+        }
+        if (!items.empty()) {
+            items += "; ";
+        }
+        items += item.name;
+    });
+    d.screens = items.empty() ? std::string() : writer_.Encode(screens);
+    d.items = items.empty() ? std::string() : writer_.Encode(items);
+    scratch_.clear();
+    AppendAddressMeaning(scratch_, address);
+    d.meaning = writer_.Encode(scratch_);
+    return d;
+}
 
 void XrefWriter::Row(std::string_view file, const plc::Access& access)
 {
-    writer_.Text(file);
+    if (file != file_ || fileCell_.empty()) {
+        file_ = file;
+        fileCell_ = writer_.Encode(file);
+    }
+    writer_.Encoded(fileCell_);
     writer_.Number(static_cast<std::int64_t>(access.line));
     if (access.block.empty()) {
         writer_.Null();
     } else {
-        if (access.block != rawBlock_) {
+        if (access.block != rawBlock_ || blockCell_.empty()) {
             // STEP 7 writes its sources in Windows-1252, TIA in UTF-8.
             rawBlock_ = access.block;
-            blockText_ = IsValidUtf8(rawBlock_) ? rawBlock_ : project::DecodeWindows1252(rawBlock_);
+            blockCell_ =
+                writer_.Encode(IsValidUtf8(rawBlock_) ? rawBlock_ : project::DecodeWindows1252(rawBlock_));
         }
-        writer_.Text(blockText_);
+        writer_.Encoded(blockCell_);
     }
-    writer_.Text(plc::AccessKindName(access.kind));
+    writer_.Encoded(kindCells_[static_cast<std::size_t>(access.kind)]);
     if (!access.address) {
         for (int cell = 0; cell < 4; ++cell) {
             writer_.Null();
@@ -52,38 +106,16 @@ void XrefWriter::Row(std::string_view file, const plc::Access& access)
         writer_.EndRow();
         return;
     }
-    const DataAddress& address = *access.address;
-    address_.clear();
-    AppendAddressText(address_, address);
-    writer_.Text(address_);
-    // Every item the access shares a bit with, in address order; a byte or
-    // word may span several, even of two screens.
-    screens_.clear();
-    items_.clear();
-    std::string_view lastScreen;
-    Catalogue().ForEachItemIn(SpanOf(address), [&](const PanelItem& item) {
-        if (item.screen != lastScreen) {
-            if (!screens_.empty()) {
-                screens_ += "; ";
-            }
-            screens_ += item.screen;
-            lastScreen = item.screen;
-        }
-        if (!items_.empty()) {
-            items_ += "; ";
-        }
-        items_ += item.name;
-    });
-    if (items_.empty()) {
+    const Described& d = Describe(*access.address);
+    writer_.Encoded(d.text);
+    if (d.items.empty()) {
         writer_.Null();
         writer_.Null();
     } else {
-        writer_.Text(screens_);
-        writer_.Text(items_);
+        writer_.Encoded(d.screens);
+        writer_.Encoded(d.items);
     }
-    meaning_.clear();
-    AppendAddressMeaning(meaning_, address);
-    writer_.Text(meaning_);
+    writer_.Encoded(d.meaning);
     writer_.EndRow();
 }
 

@@ -3,10 +3,13 @@
 // streamed: rows are written as they are found.
 #pragma once
 
+#include <array>
 #include <istream>
 #include <ostream>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "output.h"
 #include "plc/access.h"
@@ -25,13 +28,28 @@ public:
     bool Finish();
 
 private:
+    // The cells of an address, encoded: its text, the screens and items it
+    // covers (empty when none) and its meaning. A program accesses the same
+    // addresses again and again; the last ones are kept, a fixed number, so
+    // memory stays flat.
+    struct Described {
+        bool valid = false;
+        DataAddress address;
+        std::string text;
+        std::string screens;
+        std::string items;
+        std::string meaning;
+    };
+    const Described& Describe(const DataAddress& address);
+
     RecordWriter writer_;
-    std::string rawBlock_;  // the block of the last row, as the source holds it
-    std::string blockText_; // the same in UTF-8
-    std::string address_;
-    std::string screens_;
-    std::string items_;
-    std::string meaning_;
+    std::string file_; // the file of the last row, and its cell
+    std::string fileCell_;
+    std::string rawBlock_; // the block of the last row, as the source holds it, and its cell
+    std::string blockCell_;
+    std::array<std::string, 4> kindCells_;
+    std::vector<Described> described_;
+    std::string scratch_;
 };
 
 // `arguments` follow the word "xref". Returns 0 when every FILE was read, 1
