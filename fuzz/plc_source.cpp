@@ -48,6 +48,26 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view word)
     return false;
 }
 
+// A point, blanks, perhaps TIA's %, then a D: the absolute operand of a DB
+// known by a symbol or a parameter (Sym.DW8, Sym. DW8, Sym.%DW8).
+bool PointThenD(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '.') {
+            continue;
+        }
+        std::size_t j = i + 1;
+        while (j < text.size() && plc::IsBlank(text[j])) {
+            ++j;
+        }
+        j += j < text.size() && text[j] == '%' ? 1 : 0;
+        if (j < text.size() && plc::ToUpper(text[j]) == 'D') {
+            return true;
+        }
+    }
+    return false;
+}
+
 plc::ReaderOptions Options(unsigned choice)
 {
     plc::ReaderOptions options;
@@ -119,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const std::string_view text = lines[row.line - 1];
         FUZZ_CHECK(ContainsIgnoringCase(text, "DB") || ContainsIgnoringCase(text, "DI") ||
-                   ContainsIgnoringCase(text, "Panel") || ContainsIgnoringCase(text, ".D") ||
+                   ContainsIgnoringCase(text, "Panel") || PointThenD(text) ||
                    ContainsIgnoringCase(text, "AUF") || ContainsIgnoringCase(text, "OPN") ||
                    text.find('[') != std::string_view::npos);
         FUZZ_CHECK(row.block.empty() || source.find(row.block) != std::string_view::npos);
