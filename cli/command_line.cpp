@@ -10,6 +10,7 @@
 #include "map_command.h"
 #include "source.h"
 #include "texts.h"
+#include "xref.h"
 
 namespace tavrino::cli {
 namespace {
@@ -18,7 +19,7 @@ constexpr std::string_view kHelp = R"(Usage: tavrino-cli COMMAND [OPTIONS]
   or:  tavrino-cli --help | --version
 
 Looks up the addresses of data block DB59 that the operator panel and the
-PLC exchange, and holds a PLC tag table against the panel.
+PLC exchange, and holds PLC tag tables and program sources against the panel.
 
 Commands:
   identify [--format tsv|csv|json] [ADDRESS...]
@@ -65,21 +66,30 @@ Commands:
       data block or area, or with an empty address cell, gets two empty
       cells; a row whose address cannot be read is reported on standard
       error with its line number and kept, with two empty cells.
-  coverage [TABLE OPTIONS] [--format csv|tsv|json] FILE
-      Holds the tag table FILE (- for standard input) against the addresses
-      that map lists and prints one row per finding:
-        uncovered  a panel item that no tag covers
-        unused     a DB59 tag that addresses nothing the panel uses
-        partial    a tag that covers only part of a panel item, such as a
-                   byte tag over half of the word DB59.DBW79
-      A tag covers an item when it spans all of the item's bits; a word or
-      double word tag covers every bit of its bytes, a range every item
-      inside it (%DB59.DBX262.0:BOOL[256] covers the 256 faults). Columns:
-      finding, screen, item, address, setup_line (of the panel item),
-      tag_line (the tag's line in FILE), tag_address (in STEP 7 notation, a
+  coverage [TABLE OPTIONS] [--format csv|tsv|json] [--db59 NAME] FILE...
+      Holds the tag tables and PLC program sources FILE... (- for standard
+      input), in any mix, against the addresses that map lists and prints one
+      row per finding. A FILE is a program source when its content is STL or
+      SCL (read as xref reads it), else a tag table.
+        uncovered      a panel item that no tag and no access covers
+        unused         a DB59 tag or access that addresses nothing the
+                       panel uses
+        partial        a tag or access that covers only part of a panel
+                       item, such as a byte over half of the word DB59.DBW79
+        written-twice  a bit assigned in more than one place with STL's =
+                       or as the target of an SCL := outside IF, CASE and
+                       the loops (S and R are not counted); one row per place
+        unresolved     an access that might reach DB59 but cannot be placed
+      A tag or access covers an item when it spans all of the item's bits; a
+      byte, word or double word covers every bit of its bytes, a range every
+      item inside it (%DB59.DBX262.0:BOOL[256] covers the 256 faults).
+      Columns: finding, screen, item, address, setup_line (of the panel
+      item), file (only when a program source or more than one FILE is
+      given), tag_line (the line in FILE), tag_address (in STEP 7 notation, a
       range as its ANY pointer). Default: CSV (RFC 4180, CRLF line ends);
-      json writes {"findings": [...], "summary": {...}}. A summary line
-      with the counts goes to standard error.
+      json writes {"findings": [...], "summary": {...}}. A summary line with
+      the counts goes to standard error.
+      --db59 NAME  as for xref
   texts [--format csv|tsv|json] [--get KEY] [FILE]
       Prints the entries of a project text file (FILE, by default N1.txt in
       the working directory; Windows-1252), one row each: the key up to and
@@ -107,6 +117,37 @@ Commands:
                        give the block the number 59 after importing it
       --name NAME      the block's symbol, QXB by default: no double quote,
                        no line break, at most 128 characters (24 for step7)
+  xref [--format csv|tsv|json] [--db59 NAME] FILE...
+      Lists every access to DB59 in the PLC program sources FILE... (- for
+      standard input), one row each, in file and line order: STL (AWL, in
+      German or English mnemonics) and SCL, as STEP 7 and TIA Portal export
+      them (.awl, .stl, .scl); the content decides the language. Columns:
+      file, line, block (as the source names it: FC 12, "Panel_Status"),
+      access (read, write, read-write or unresolved), address (DB59.DBX130.0,
+      DB59.DBW79; empty when unresolved), screen and item (the panel items
+      the access covers, joined by "; "), meaning (as identify names the
+      address). Default: CSV; json writes one array of objects. Rows are
+      written as the sources are read; a summary line goes to standard error.
+      STL: U UN O ON X XN (A AN), L and LAR1/2 read; =, S, R, T and TAR1/2
+      write; FP and FN read and write. Short operands (DBX 130.0, DIW 79) go
+      through the DB and DI registers, which AUF/OPN, TDB/CDB and fully
+      qualified operands (DB59.DBX 130.0) set; both are unknown at the start
+      of a block, the DB register after CALL, UC and CC, and at a jump label
+      a register keeps only what every jump there agrees on.
+      SCL: DB59.DX130.0, DB59.DB12, DB59.DW79, DB59.DD1006, DB59.DX[130, 0],
+      WORD_TO_BLOCK_DB(59).DW79 and %DB59.DBX130.0; the target of := is
+      written, every other occurrence read, TIA's += read and written.
+      The actual of a block's parameter (:=) may be read and written (the
+      called block's declaration decides); TIA's => and RET_VAL write.
+      Unresolved: what might reach DB59 but cannot be placed, such as a short
+      operand while its register is unknown, an indirect access (DBW [MD 10],
+      W [AR1,P#0.0], DB59.DX[i, 0]), DB59 handed to a block (CALL FB 3, DB 59),
+      or a line that names DB59 but does not read as STL or SCL. Pointers and
+      ANY ranges (P#DB59.DBX 0.0 BYTE 4) are addresses, not accesses.
+      --db59 NAME  the symbol of DB59: AUF "NAME" opens DB59, "NAME".DW79 is
+                   DB59.DBW79, and a member ("NAME".Status.Fault[3], also
+                   DB59.Status.Fault[3]) is listed as unresolved until the
+                   declaration of DB59 is laid out
 
 Table options (annotate, coverage):
   A tag table is CSV or TSV with a header row, as a PLC project exports it
@@ -164,10 +205,12 @@ Options:
 Exit status: 0 when everything was understood and, for coverage, every panel
 item is covered; 1 when an address or a row was not understood, when some
 panel item is not covered, when texts could not read its file or found no
-such key, or when identify, map, annotate, texts or source could not write
-the output; 2 for a usage error or a tag table that cannot be used (not
-readable, empty, no address column, an unclosed quote in the header row),
-and when coverage could not write the output.
+such key, when a FILE of xref is no program source or could not be read to
+its end, or when identify, map, annotate, texts, source or xref could not
+write the output; 2 for a usage error, a FILE that cannot be opened or a tag
+table that cannot be used (not readable, empty, no address column, an
+unclosed quote in the header row), and when coverage could not write the
+output.
 )";
 
 } // namespace
@@ -209,6 +252,9 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
         }
         if (command == "source") {
             return RunSource(rest, out, err);
+        }
+        if (command == "xref") {
+            return RunXref(rest, in, out, err);
         }
         throw UsageError(IsOption(command) ? "unknown option '" + std::string(command) + "'"
                                            : "unknown command '" + std::string(command) + "'");

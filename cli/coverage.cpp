@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <sstream>
 
 #include "arguments.h"
 #include "command_line.h"
 #include "output.h"
+#include "plc/line_reader.h"
+#include "plc/source_reader.h"
+#include "program_sources.h"
 #include "table_options.h"
 #include "tag_rows.h"
 
@@ -16,6 +20,9 @@ namespace {
 
 constexpr std::array<std::string_view, 7> kColumns{"finding",    "screen",   "item",       "address",
                                                    "setup_line", "tag_line", "tag_address"};
+// With program sources, or with several files, tag_line needs its file.
+constexpr std::array<std::string_view, 8> kColumnsWithFile{"finding",    "screen", "item",     "address",
+                                                           "setup_line", "file",   "tag_line", "tag_address"};
 
 std::string_view FindingName(Finding finding)
 {
@@ -26,13 +33,23 @@ std::string_view FindingName(Finding finding)
         return "unused";
     case Finding::Partial:
         return "partial";
+    case Finding::WrittenTwice:
+        return "written-twice";
+    case Finding::Unresolved:
+        return "unresolved";
     }
     return "";
 }
 
-void WriteReport(std::ostream& out, const CoverageReport& report, OutputFormat format)
+// `files` names the FILE operands for the file column; empty: no such column.
+void WriteReport(std::ostream& out, const CoverageReport& report, OutputFormat format,
+                 std::span<const std::string_view> files)
 {
-    RecordWriter writer(out, format, kColumns, {.jsonOpening = "{\"findings\": ["});
+    const bool fileColumn = !files.empty();
+    RecordWriter writer(out, format,
+                        fileColumn ? std::span<const std::string_view>(kColumnsWithFile)
+                                   : std::span<const std::string_view>(kColumns),
+                        {.jsonOpening = "{\"findings\": ["});
     for (const CoverageFinding& finding : report.findings) {
         writer.Text(FindingName(finding.finding));
         if (finding.item != nullptr) {
@@ -49,9 +66,22 @@ void WriteReport(std::ostream& out, const CoverageReport& report, OutputFormat f
                 writer.Null();
             }
         }
+        if (fileColumn) {
+            const std::size_t* file = finding.tag != nullptr     ? &finding.tag->file
+                                      : finding.place != nullptr ? &finding.place->file
+                                                                 : nullptr;
+            if (file != nullptr) {
+                writer.Text(files[*file]);
+            } else {
+                writer.Null();
+            }
+        }
         if (finding.tag != nullptr) {
             writer.Number(static_cast<std::int64_t>(finding.tag->line));
             writer.Text(finding.tag->address);
+        } else if (finding.place != nullptr) {
+            writer.Number(static_cast<std::int64_t>(finding.place->line));
+            writer.Null();
         } else {
             writer.Null();
             writer.Null();
@@ -74,7 +104,8 @@ std::string Counted(std::size_t count, std::string_view one, std::string_view ma
 
 } // namespace
 
-CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const Tag> tags)
+CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const Tag> tags,
+                             std::span<const Place> unresolved)
 {
     CoverageReport report;
     report.items = items.size();
@@ -130,6 +161,46 @@ CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const T
     report.unusedTags = unused.size();
     report.findings.insert(report.findings.end(), unused.begin(), unused.end());
     report.findings.insert(report.findings.end(), partial.begin(), partial.end());
+
+    // Double assignments: the assigned bits in bit order, each bit's places
+    // in input order; then the bits in the order of their first place.
+    std::vector<std::pair<std::int64_t, std::size_t>> assigned;
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+        if (tags[i].assignment) {
+            assigned.emplace_back(tags[i].bits.first, i);
+        }
+    }
+    std::sort(assigned.begin(), assigned.end());
+    std::vector<std::pair<std::size_t, std::size_t>> twice; // (first place, range start in `assigned`)
+    for (std::size_t start = 0; start < assigned.size();) {
+        std::size_t end = start + 1;
+        while (end < assigned.size() && assigned[end].first == assigned[start].first) {
+            ++end;
+        }
+        if (end - start > 1) {
+            twice.emplace_back(assigned[start].second, start);
+        }
+        start = end;
+    }
+    std::sort(twice.begin(), twice.end());
+    for (const auto& [first, start] : twice) {
+        const std::int64_t bit = assigned[start].first;
+        const PanelItem* item = nullptr;
+        auto it = std::lower_bound(byFirstBit.begin(), byFirstBit.end(),
+                                   std::pair<std::int64_t, std::size_t>{bit - longest + 1, 0});
+        for (; it != byFirstBit.end() && it->first <= bit && item == nullptr; ++it) {
+            if (SpanOf(items[it->second].address).Overlaps({bit, bit + 1})) {
+                item = &items[it->second];
+            }
+        }
+        for (std::size_t k = start; k < assigned.size() && assigned[k].first == bit; ++k) {
+            report.findings.push_back({Finding::WrittenTwice, item, &tags[assigned[k].second]});
+        }
+    }
+
+    for (const Place& place : unresolved) {
+        report.findings.push_back({Finding::Unresolved, nullptr, nullptr, &place});
+    }
     return report;
 }
 
@@ -147,12 +218,13 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
 {
     TableOptions options;
     OutputFormat format = OutputFormat::Csv;
+    std::string symbol;
     std::vector<std::string_view> operands;
     ArgumentReader args(arguments);
     while (!args.AtEnd()) {
         const std::string_view argument = args.Next();
         if (args.EndsOptions() || ReadTableOption(args, options) ||
-            ReadFormatOption(args, format, OutputFormat::Csv)) {
+            ReadFormatOption(args, format, OutputFormat::Csv) || ReadPanelSymbolOption(args, symbol)) {
             continue;
         }
         if (args.IsOptionHere()) {
@@ -161,25 +233,66 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
             operands.push_back(argument);
         }
     }
-    if (operands.size() != 1) {
-        throw UsageError(operands.empty() ? "coverage needs a FILE, or - for standard input"
-                                          : "coverage takes one FILE");
+    if (operands.empty()) {
+        throw UsageError("coverage needs a FILE, or - for standard input");
     }
+    CheckStandardInputOnce(operands, "coverage");
 
+    plc::ReaderOptions sourceOptions;
+    sourceOptions.db59Symbol = symbol;
+    sourceOptions.resolver = PanelMemberResolver(operands, symbol);
     std::vector<Tag> tags;
+    std::vector<Place> unresolved;
     bool unreadableRow = false;
+    bool sources = false;
     try {
-        const TagTable table = TagTable::Load(operands.front(), in, options);
-        TagRows rows(table, options.column);
-        TagRow row;
-        while (rows.Next(row)) {
-            if (!row.problem.empty()) {
-                ReportRow(err, table, row);
-                unreadableRow = true;
-            } else if (row.NamesDb59()) {
-                std::string address;
-                row.id.AppendStep7Text(address);
-                tags.emplace_back(row.record.line, row.id.Bits(), std::move(address));
+        for (std::size_t file = 0; file < operands.size(); ++file) {
+            const std::string_view operand = operands[file];
+            std::ifstream stream;
+            std::string error;
+            std::istream* input = OpenInput(operand, in, stream, error);
+            if (input == nullptr) {
+                throw TableError(error);
+            }
+            plc::LineReader lines(*input);
+            const std::string couldNotRead = operand == "-" ? "could not read standard input"
+                                                            : "could not read '" + std::string(operand) + "'";
+            if (plc::LooksLikeProgramSource(lines.Head(kSourceHead))) {
+                sources = true;
+                sourceOptions.hint = plc::LanguageOfFileName(operand);
+                plc::SourceReader reader(sourceOptions, [&](const plc::Access& access) {
+                    if (access.address) {
+                        tags.emplace_back(access.line, *access.address, file, access.assignment);
+                    } else {
+                        unresolved.push_back({file, access.line});
+                    }
+                });
+                std::string_view line;
+                while (lines.Next(line)) {
+                    reader.Line(line);
+                }
+                reader.Finish();
+                if (lines.Failed()) {
+                    throw TableError(couldNotRead);
+                }
+                continue;
+            }
+            std::string bytes = lines.Rest();
+            if (lines.Failed()) {
+                throw TableError(couldNotRead);
+            }
+            const TagTable table = TagTable::FromBytes(InputName(operand), std::move(bytes), options);
+            TagRows rows(table, options.column);
+            TagRow row;
+            while (rows.Next(row)) {
+                if (!row.problem.empty()) {
+                    ReportRow(err, table, row);
+                    unreadableRow = true;
+                } else if (row.NamesDb59()) {
+                    std::string address;
+                    row.id.AppendStep7Text(address);
+                    tags.emplace_back(row.record.line, row.id.Bits(), std::move(address), file);
+                }
             }
         }
     } catch (const TableError& error) {
@@ -187,8 +300,12 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
         return kExitUsage;
     }
 
-    const CoverageReport report = CheckCoverage(Catalogue().Items(), tags);
-    WriteReport(out, report, format);
+    const CoverageReport report = CheckCoverage(Catalogue().Items(), tags, unresolved);
+    // One tag table alone keeps the columns it always had.
+    const bool fileColumn = sources || operands.size() > 1;
+    WriteReport(out, report, format,
+                fileColumn ? std::span<const std::string_view>(operands)
+                           : std::span<const std::string_view>());
     if (!out) {
         err << kProgram << ": error: could not write the output.\n";
         return kExitUsage;

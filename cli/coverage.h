@@ -1,6 +1,8 @@
-// tavrino-cli coverage: a tag table held against the panel's map. Which
-// panel items does no tag cover, which DB59 tags address nothing the panel
-// uses, and which tags cover only part of an item?
+// tavrino-cli coverage: tag tables and PLC program sources held against the
+// panel's map. Which panel items does nothing cover, which DB59 tags and
+// accesses address nothing the panel uses, which cover only part of an item,
+// which bits are assigned in more than one place, and which accesses might
+// reach DB59 but cannot be placed?
 #pragma once
 
 #include <cstddef>
@@ -16,28 +18,44 @@
 
 namespace tavrino::cli {
 
+// A DB59 address that a tag table row names or a program source accesses.
 struct Tag {
-    Tag(std::size_t line, BitSpan bits, std::string address)
-        : line(line), bits(bits), address(std::move(address))
+    Tag(std::size_t line, BitSpan bits, std::string address, std::size_t file = 0, bool assignment = false)
+        : line(line), bits(bits), address(std::move(address)), file(file), assignment(assignment)
     {}
-    Tag(std::size_t line, const DataAddress& address) : Tag(line, SpanOf(address), AddressText(address)) {}
+    Tag(std::size_t line, const DataAddress& address, std::size_t file = 0, bool assignment = false)
+        : Tag(line, SpanOf(address), AddressText(address), file, assignment)
+    {}
 
-    std::size_t line = 0; // where the table holds it
+    std::size_t line = 0; // where the table or source holds it
     BitSpan bits;         // what it reads: an address's bits, or a range's
     std::string address;  // as the report prints it: DB59.DBW79, P#DB59.DBX262.0 BOOL 256
+    std::size_t file = 0; // which of the FILE operands
+    // A bit assigned with STL's '=' or as the target of an unconditional SCL
+    // ':=' (see plc::Access::assignment).
+    bool assignment = false;
 };
 
-enum class Finding { Uncovered, Unused, Partial };
+// Where a program source holds an access that cannot be placed.
+struct Place {
+    std::size_t file = 0;
+    std::size_t line = 0;
+};
+
+enum class Finding { Uncovered, Unused, Partial, WrittenTwice, Unresolved };
 
 struct CoverageFinding {
     Finding finding;
-    const PanelItem* item = nullptr; // Uncovered, Partial
-    const Tag* tag = nullptr;        // Unused, Partial
+    const PanelItem* item = nullptr; // Uncovered, Partial; WrittenTwice when the bit belongs to an item
+    const Tag* tag = nullptr;        // Unused, Partial, WrittenTwice
+    const Place* place = nullptr;    // Unresolved
 };
 
 struct CoverageReport {
     // The uncovered items in map order, then the unused tags and then the
-    // partial covers in table order.
+    // partial covers in input order, then each bit assigned twice with all
+    // its places (the bits in the order of their first place), then the
+    // unresolved accesses in input order.
     std::vector<CoverageFinding> findings;
     std::size_t items = 0;
     std::size_t covered = 0;
@@ -49,8 +67,9 @@ struct CoverageReport {
 // tag covers every bit of its bytes, a range every item inside it. A tag
 // that shares bits with an item without spanning all of them covers part of
 // it (a byte tag over half of the word DB59.DBW79). The spans point into
-// `items` and `tags`.
-CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const Tag> tags);
+// `items`, `tags` and `unresolved`.
+CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const Tag> tags,
+                             std::span<const Place> unresolved = {});
 
 // One line: the counts of the report.
 std::string CoverageSummary(const CoverageReport& report);

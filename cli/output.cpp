@@ -100,20 +100,42 @@ void RecordWriter::BeginCell()
     ++cell_;
 }
 
+namespace {
+
+void AppendText(std::string& out, OutputFormat format, std::string_view text)
+{
+    switch (format) {
+    case OutputFormat::Csv:
+        AppendQuotedCell(out, text, ',');
+        break;
+    case OutputFormat::Tsv:
+        AppendTsvField(out, text);
+        break;
+    case OutputFormat::Json:
+        AppendJsonString(out, text);
+        break;
+    }
+}
+
+} // namespace
+
 void RecordWriter::Text(std::string_view text)
 {
     BeginCell();
-    switch (format_) {
-    case OutputFormat::Csv:
-        AppendQuotedCell(buffer_, text, ',');
-        break;
-    case OutputFormat::Tsv:
-        AppendTsvField(buffer_, text);
-        break;
-    case OutputFormat::Json:
-        AppendJsonString(buffer_, text);
-        break;
-    }
+    AppendText(buffer_, format_, text);
+}
+
+std::string RecordWriter::Encode(std::string_view text) const
+{
+    std::string encoded;
+    AppendText(encoded, format_, text);
+    return encoded;
+}
+
+void RecordWriter::Encoded(std::string_view encoded)
+{
+    BeginCell();
+    buffer_ += encoded;
 }
 
 void RecordWriter::Number(std::int64_t value)

@@ -41,6 +41,12 @@ public:
     void Null();                     // empty in CSV and TSV, null in JSON
     void EndRow();
 
+    // A text cell as Text writes it in this writer's format, so that a cell
+    // that repeats from row to row (a file's name) is quoted once and then
+    // written with Encoded.
+    std::string Encode(std::string_view text) const;
+    void Encoded(std::string_view encoded);
+
     // Ends the document: JSON's closing bracket is followed by `jsonTail`.
     void Finish(std::string_view jsonTail = "\n");
     // Hands what is buffered to the stream; false when the stream has failed.

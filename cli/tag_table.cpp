@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 #include "project/windows1252.h"
 #include "text_output.h"
@@ -67,24 +68,30 @@ std::size_t FindAddressColumn(const std::vector<std::string>& header, const std:
 
 TagTable TagTable::Load(std::string_view operand, std::istream& in, const TableOptions& options)
 {
-    TagTable table;
     if (operand == "-") {
-        table.name_ = "(standard input)";
-        table.bytes_ = ReadAll(in);
+        std::string bytes = ReadAll(in);
         if (in.bad()) {
             throw TableError("could not read standard input");
         }
-    } else {
-        table.name_ = std::string(operand);
-        std::ifstream file(table.name_, std::ios::binary);
-        if (!file) {
-            throw TableError("cannot open '" + table.name_ + "': " + std::generic_category().message(errno));
-        }
-        table.bytes_ = ReadAll(file);
-        if (file.bad()) {
-            throw TableError("could not read '" + table.name_ + "'");
-        }
+        return FromBytes("(standard input)", std::move(bytes), options);
     }
+    std::string name(operand);
+    std::ifstream file(name, std::ios::binary);
+    if (!file) {
+        throw TableError("cannot open '" + name + "': " + std::generic_category().message(errno));
+    }
+    std::string bytes = ReadAll(file);
+    if (file.bad()) {
+        throw TableError("could not read '" + name + "'");
+    }
+    return FromBytes(std::move(name), std::move(bytes), options);
+}
+
+TagTable TagTable::FromBytes(std::string name, std::string bytes, const TableOptions& options)
+{
+    TagTable table;
+    table.name_ = std::move(name);
+    table.bytes_ = std::move(bytes);
     if (std::string_view(table.bytes_).starts_with(kUtf8ByteOrderMark)) {
         table.byteOrderMarkSize_ = kUtf8ByteOrderMark.size();
     }

@@ -42,6 +42,8 @@ class TagTable {
 public:
     // Reads `operand` ("-" for `in`) into memory. Throws TableError.
     static TagTable Load(std::string_view operand, std::istream& in, const TableOptions& options);
+    // A table already read; `name` as Name() gives it. Throws TableError.
+    static TagTable FromBytes(std::string name, std::string bytes, const TableOptions& options);
 
     std::string_view ByteOrderMark() const
     {

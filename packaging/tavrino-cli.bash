@@ -10,9 +10,10 @@ _tavrino_cli()
         [identify]="--format --json"
         [map]="--format --notation"
         [annotate]="--delimiter --encoding --column FILE"
-        [coverage]="--delimiter --encoding --column --format FILE"
+        [coverage]="--delimiter --encoding --column --format --db59 FILE"
         [texts]="--format --get FILE"
         [source]="--dialect --name"
+        [xref]="--format --db59 FILE"
     )
     # One line per option that takes a value: the values to offer (empty when
     # the value is free text).
@@ -25,6 +26,7 @@ _tavrino_cli()
         [--get]=""
         [--dialect]="step7 tia"
         [--name]=""
+        [--db59]=""
     )
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" prefix=""

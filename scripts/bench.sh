@@ -18,6 +18,8 @@ echo "== Google Benchmark"
 build/release/lookup_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 echo "== tavrino-cli"
 bench/cli_identify.py
+echo "== tavrino-cli xref"
+bench/cli_xref.py
 echo "== start-up"
 bench/startup.py --pairs 31 --instructions
 if [ "${1:-}" = --idle ]; then

@@ -294,6 +294,53 @@ class Coverage(unittest.TestCase):
                       "P#DB59.DBX1008.0 BYTE 4", partial.stdout.decode("utf-8").splitlines())
 
 
+EXAMPLES = Path(__file__).resolve().parents[2] / "docs" / "examples"
+
+
+class Xref(unittest.TestCase):
+    def test_example_program_in_csv_and_json(self):
+        files = [str(EXAMPLES / "panel.awl"), str(EXAMPLES / "panel.scl")]
+        result = run("xref", *files)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stderr.decode("utf-8"), "tavrino-cli: 23 accesses to DB59 in 2 files, 1 unresolved.\n")
+        rows = list(csv.DictReader(io.StringIO(result.stdout.decode("utf-8"), newline="")))
+        self.assertEqual(list(rows[0]), ["file", "line", "block", "access", "address", "screen", "item", "meaning"])
+        places = [(files.index(r["file"]), int(r["line"])) for r in rows]
+        self.assertEqual(places, sorted(places), "file and line order")
+        self.assertEqual([(r["line"], r["access"], r["address"]) for r in rows if r["address"] == "DB59.DBX262.0"],
+                         [("16", "write", "DB59.DBX262.0"), ("24", "write", "DB59.DBX262.0")])
+        self.assertEqual([(r["file"], r["line"]) for r in rows if r["access"] == "unresolved"], [(files[1], "22")])
+        self.assertFalse(any("DB60" in r["address"] for r in rows))
+        as_json = json.loads(run("xref", "--format", "json", *files).stdout.decode("utf-8"))
+        self.assertEqual([{k: v or "" for k, v in row.items()} for row in as_json],
+                         [{**r, "line": int(r["line"])} for r in rows])
+
+    def test_standard_input_and_a_file_that_is_no_source(self):
+        with tempfile.TemporaryDirectory() as directory:
+            table = Path(directory, "tags.csv")
+            table.write_text("Name,Address\nFault,DB59.DBX262.0\n")
+            result = run("xref", "--format", "tsv", "-", str(table), stdin=b"L DB59.DBW 79\r\n")
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stdout.decode("utf-8").splitlines()[1].split("\t")[:5],
+                         ["-", "1", "", "read", "DB59.DBW79"])
+        self.assertIn("tags.csv: neither STL nor SCL; not read.", result.stderr.decode("utf-8"))
+
+
+class CoverageOfPrograms(unittest.TestCase):
+    def test_example_program_with_the_map_as_tag_table(self):
+        # The map covers every item; the program adds what only it can show.
+        result = run("coverage", "--format", "json", "-", str(EXAMPLES / "panel.awl"), str(EXAMPLES / "panel.scl"),
+                     stdin=tag_table(map_rows()).encode("utf-8"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        findings = json.loads(result.stdout.decode("utf-8"))["findings"]
+        awl, scl = str(EXAMPLES / "panel.awl"), str(EXAMPLES / "panel.scl")
+        self.assertEqual([(f["finding"], f["file"], f["tag_line"], f["tag_address"]) for f in findings], [
+            ("unused", awl, 27, "DB59.DBX78.0"), ("unused", awl, 59, "DB59.DBX87.4"),
+            ("unused", awl, 60, "DB59.DBX87.5"), ("written-twice", awl, 16, "DB59.DBX262.0"),
+            ("written-twice", awl, 24, "DB59.DBX262.0"), ("unresolved", scl, 22, None)])
+        self.assertEqual(findings[3]["item"], "Störung 1")
+
+
 class Texts(unittest.TestCase):
     # CR LF line ends, Windows-1252 bytes, a quote, a comma and a tab inside a
     # value, a line without a blank, and no final line feed.
@@ -370,7 +417,8 @@ class CommandLine(unittest.TestCase):
                      ["map", "--format", "xml"], ["map", "--notation"], ["map", "extra"],
                      ["source", "--dialect", "scl"], ["source", "--name", ""], ["source", "--name", 'Q"XB'],
                      ["source", "--name", "Q\nXB"], ["source", "--dialect", "tia", "--name", "x" * 129],
-                     ["source", "db59.awl"]]:
+                     ["source", "db59.awl"], ["xref"],
+                     ["xref", "/nonexistent.awl"]]:
             with self.subTest(args=args):
                 result = run(*args)
                 self.assertEqual(result.returncode, 2)
@@ -380,7 +428,7 @@ class CommandLine(unittest.TestCase):
     def test_help_and_version(self):
         self.assertEqual(run("--version").stdout, b"tavrino-cli V1.1\n")
         for args in [["--help"], ["-h"], ["map", "--help"], ["annotate", "-h"], ["coverage", "--help"],
-                     ["source", "--help"]]:
+                     ["source", "--help"], ["xref", "--help"]]:
             with self.subTest(args=args):
                 result = run(*args)
                 self.assertEqual(result.returncode, 0)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "run_command_line.h"
+#include "temp_file.h"
 
 namespace tavrino::cli {
 namespace {
@@ -62,6 +63,72 @@ TEST(Coverage, RangesCoverTheItemsInsideAndCutTheRest)
               "of an item, 0 tags in DB59 address nothing the panel uses.\n");
 }
 
+TEST(CheckCoverage, BitsAssignedTwiceWithEveryPlaceThenTheUnresolved)
+{
+    const std::vector<PanelItem> items{Item("bit 130.0", {Width::Bit, 130, 0}),
+                                       Item("word 79", {Width::Word, 79, 0})};
+    const std::vector<Tag> tags{
+        {3, {Width::Bit, 79, 1}, 0, true},   // inside the word: named by it
+        {4, {Width::Bit, 130, 0}, 0, true},  //
+        {5, {Width::Bit, 130, 0}, 0, false}, // S, R, T, reads: no assignment
+        {6, {Width::Bit, 88, 5}, 1, true},   // no item
+        {7, {Width::Bit, 130, 0}, 1, true},  //
+        {8, {Width::Bit, 79, 1}, 1, true},   //
+        {9, {Width::Bit, 88, 5}, 1, true},   //
+        {2, {Width::Bit, 58, 0}, 2, true},   // once only
+    };
+    const std::vector<Place> unresolved{{0, 10}, {2, 1}};
+    const CoverageReport report = CheckCoverage(items, tags, unresolved);
+    std::vector<std::string> findings;
+    for (const CoverageFinding& f : report.findings) {
+        if (f.finding == Finding::WrittenTwice) {
+            findings.push_back("twice " + (f.item ? f.item->name : "-") + " " + std::to_string(f.tag->file) +
+                               ":" + std::to_string(f.tag->line));
+        } else if (f.finding == Finding::Unresolved) {
+            findings.push_back("unresolved " + std::to_string(f.place->file) + ":" +
+                               std::to_string(f.place->line));
+        }
+    }
+    EXPECT_EQ(findings, (std::vector<std::string>{"twice word 79 0:3", "twice word 79 1:8",
+                                                  "twice bit 130.0 0:4", "twice bit 130.0 1:7", "twice - 1:6",
+                                                  "twice - 1:9", "unresolved 0:10", "unresolved 2:1"}));
+    EXPECT_EQ(report.covered, 1u); // a bit of the word covers only part of it
+}
+
+TEST(Coverage, ProgramSourcesAndTagTablesTogetherWithTheirFiles)
+{
+    const TempFile table("coverage_test_tags.csv", "Address\nDB59.DBX262.2\n");
+    const std::string source = "FUNCTION FC 1 : VOID\nBEGIN\n= DB59.DBX 262.0\nS DB59.DBX 262.1\n"
+                               "R DB59.DBX 262.1\nL DB59.DBB 79\n= DB59.DBX 262.0\nL DBW [MD 10]\n"
+                               "U DB59.DBX 88.5\nEND_FUNCTION\n";
+    const CommandResult result = RunWith({"coverage", "-", table.Path()}, source);
+    EXPECT_EQ(result.status, kExitRejected);
+    EXPECT_TRUE(
+        result.out.starts_with("finding,screen,item,address,setup_line,file,tag_line,tag_address\r\n"));
+    EXPECT_NE(result.out.find("\r\nuncovered,Störungen,Störung 4,DB59.DBX262.3,,,,\r\n"), std::string::npos);
+    EXPECT_EQ(result.out.find("Störung 3,"), std::string::npos);
+    EXPECT_TRUE(
+        result.out.ends_with("unused,,,,,-,9,DB59.DBX88.5\r\n"
+                             "partial,Einrichtzeile,Einrichtzeile BCD-codiert,DB59.DBW79,,-,6,DB59.DBB79\r\n"
+                             "written-twice,Störungen,Störung 1,DB59.DBX262.0,,-,3,DB59.DBX262.0\r\n"
+                             "written-twice,Störungen,Störung 1,DB59.DBX262.0,,-,7,DB59.DBX262.0\r\n"
+                             "unresolved,,,,,-,8,\r\n"))
+        << result.out.substr(result.out.size() - 400);
+    EXPECT_EQ(result.err,
+              "tavrino-cli: 1472 panel items, 3 covered, 1469 not covered; 1 tag covers only part "
+              "of an item, 1 tag in DB59 addresses nothing the panel uses.\n");
+
+    const std::string json = RunWith({"coverage", "--format", "json", table.Path(), "-"}, source).out;
+    EXPECT_NE(
+        json.find("{\"finding\": \"uncovered\", \"screen\": \"Störungen\", \"item\": \"Störung 4\", "
+                  "\"address\": \"DB59.DBX262.3\", \"setup_line\": null, \"file\": null, \"tag_line\": null, "
+                  "\"tag_address\": null}"),
+        std::string::npos);
+    EXPECT_NE(json.find("{\"finding\": \"unresolved\", \"screen\": null, \"item\": null, \"address\": null, "
+                        "\"setup_line\": null, \"file\": \"-\", \"tag_line\": 8, \"tag_address\": null}"),
+              std::string::npos);
+}
+
 TEST(Coverage, ListsFindingsAsCsvWithASummaryOnStandardError)
 {
     const CommandResult result =
@@ -98,7 +165,9 @@ TEST(Coverage, UsageErrorsExitWith2)
 {
     for (const std::vector<std::string_view>& arguments :
          std::vector<std::vector<std::string_view>>{{"coverage"},
-                                                    {"coverage", "a.csv", "b.csv"},
+                                                    {"coverage", "-", "-"},
+                                                    {"coverage", "-", "/nonexistent/tags.csv"},
+                                                    {"coverage", "--db59", "-"},
                                                     {"coverage", "--format", "xml", "-"},
                                                     {"coverage", "--frobnicate", "-"},
                                                     {"coverage", "-"}}) {

@@ -36,7 +36,8 @@ expect()
 
 # Bash splits "--format=j" at the "=" unless COMP_WORDBREAKS lacks it; both
 # forms are written out here as the words bash would pass.
-expect "tavrino-cli " "annotate coverage identify map source texts"
+expect "tavrino-cli " "annotate coverage identify map source texts xref"
+expect "tavrino-cli xref --db59 " ""
 expect "tavrino-cli ma" "map"
 expect "tavrino-cli --" "--help --version"
 expect "tavrino-cli map --" "--format --help --notation"
@@ -68,10 +69,10 @@ expect "tavrino-cli " "$listed"
 # Options shared by several commands stand in a section of their own, which
 # a command's usage line names in capitals ("[TABLE OPTIONS]").
 table_options=$(awk '/^Table options/ { inside = 1; next } /^[^ ]/ { inside = 0 } inside' <<<"$help" |
-    grep -o -- '--[a-z][a-z-]*' | sort -u | paste -sd' ')
+    grep -o -- '--[a-z][a-z0-9-]*' | sort -u | paste -sd' ')
 for command in $listed; do
     part=$(in_commands | awk -v c="$command" '/^  [a-z]/ { inside = ($1 == c) } inside')
-    options=$(grep -o -- '--[a-z][a-z-]*' <<<"$part" | sort -u | paste -sd' ')
+    options=$(grep -o -- '--[a-z][a-z0-9-]*' <<<"$part" | sort -u | paste -sd' ')
     [[ $part == *"TABLE OPTIONS"* ]] && options="${options:+$options }$table_options"
     expect "tavrino-cli $command --" "$(tr ' ' '\n' <<<"$options --help" | sort -u | paste -sd' ')"
 done

@@ -1,0 +1,216 @@
+#include "xref.h"
+
+#include <array>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "command_line.h"
+#include "core/bit_lookup.h"
+#include "core/panel_catalogue.h"
+#include "plc/line_reader.h"
+#include "plc/source_reader.h"
+#include "program_sources.h"
+#include "project/windows1252.h"
+#include "text_output.h"
+
+namespace tavrino::cli {
+namespace {
+
+constexpr std::array<std::string_view, 8> kColumns{"file",    "line",   "block", "access",
+                                                   "address", "screen", "item",  "meaning"};
+
+std::string Counted(std::size_t count, std::string_view one, std::string_view many)
+{
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+} // namespace
+
+constexpr std::size_t kDescribed = 1024;
+
+XrefWriter::XrefWriter(std::ostream& out, OutputFormat format)
+    : writer_(out, format, kColumns), described_(kDescribed)
+{
+    for (const plc::AccessKind kind : {plc::AccessKind::Read, plc::AccessKind::Write,
+                                       plc::AccessKind::ReadWrite, plc::AccessKind::Unresolved}) {
+        kindCells_[static_cast<std::size_t>(kind)] = writer_.Encode(plc::AccessKindName(kind));
+    }
+}
+
+const XrefWriter::Described& XrefWriter::Describe(const DataAddress& address)
+{
+    const auto slot =
+        static_cast<std::size_t>(address.byte * 37 + address.bit * 7 + static_cast<int>(address.width)) %
+        described_.size();
+    Described& d = described_[slot];
+    if (d.valid && d.address == address) {
+        return d;
+    }
+    d.valid = true;
+    d.address = address;
+    scratch_.clear();
+    AppendAddressText(scratch_, address);
+    d.text = writer_.Encode(scratch_);
+    // Every item the access shares a bit with, in address order; a byte or
+    // word may span several, even of two screens.
+    std::string screens;
+    std::string items;
+    std::string_view lastScreen;
+    Catalogue().ForEachItemIn(SpanOf(address), [&](const PanelItem& item) {
+        if (item.screen != lastScreen) {
+            if (!screens.empty()) {
+                screens += "; ";
+            }
+            screens += item.screen;
+            lastScreen = item.screen;
+        }
+        if (!items.empty()) {
+            items += "; ";
+        }
+        items += item.name;
+    });
+    d.screens = items.empty() ? std::string() : writer_.Encode(screens);
+    d.items = items.empty() ? std::string() : writer_.Encode(items);
+    scratch_.clear();
+    AppendAddressMeaning(scratch_, address);
+    d.meaning = writer_.Encode(scratch_);
+    return d;
+}
+
+void XrefWriter::Row(std::string_view file, const plc::Access& access)
+{
+    if (file != file_ || fileCell_.empty()) {
+        file_ = file;
+        fileCell_ = writer_.Encode(file);
+    }
+    writer_.Encoded(fileCell_);
+    writer_.Number(static_cast<std::int64_t>(access.line));
+    if (access.block.empty()) {
+        writer_.Null();
+    } else {
+        if (access.block != rawBlock_ || blockCell_.empty()) {
+            // STEP 7 writes its sources in Windows-1252, TIA in UTF-8.
+            rawBlock_ = access.block;
+            blockCell_ =
+                writer_.Encode(IsValidUtf8(rawBlock_) ? rawBlock_ : project::DecodeWindows1252(rawBlock_));
+        }
+        writer_.Encoded(blockCell_);
+    }
+    writer_.Encoded(kindCells_[static_cast<std::size_t>(access.kind)]);
+    if (!access.address) {
+        for (int cell = 0; cell < 4; ++cell) {
+            writer_.Null();
+        }
+        writer_.EndRow();
+        return;
+    }
+    const Described& d = Describe(*access.address);
+    writer_.Encoded(d.text);
+    if (d.items.empty()) {
+        writer_.Null();
+        writer_.Null();
+    } else {
+        writer_.Encoded(d.screens);
+        writer_.Encoded(d.items);
+    }
+    writer_.Encoded(d.meaning);
+    writer_.EndRow();
+}
+
+bool XrefWriter::Finish()
+{
+    writer_.Finish();
+    return writer_.Flush();
+}
+
+int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+            std::ostream& err)
+{
+    OutputFormat format = OutputFormat::Csv;
+    std::string symbol;
+    std::vector<std::string_view> files;
+    ArgumentReader args(arguments);
+    while (!args.AtEnd()) {
+        const std::string_view argument = args.Next();
+        if (args.EndsOptions() || ReadFormatOption(args, format, OutputFormat::Csv) ||
+            ReadPanelSymbolOption(args, symbol)) {
+            continue;
+        }
+        if (args.IsOptionHere()) {
+            throw UsageError("unknown option '" + std::string(argument) + "' for xref");
+        }
+        files.push_back(argument);
+    }
+    if (files.empty()) {
+        throw UsageError("xref needs a FILE, or - for standard input");
+    }
+    CheckStandardInputOnce(files, "xref");
+
+    // Every file is opened once before the first row, so that a wrong name
+    // costs no half-written output.
+    bool unopened = false;
+    for (const std::string_view file : files) {
+        std::ifstream stream;
+        std::string error;
+        if (OpenInput(file, in, stream, error) == nullptr) {
+            err << kProgram << ": error: " << error << ".\n";
+            unopened = true;
+        }
+    }
+    if (unopened) {
+        return kExitUsage;
+    }
+
+    plc::ReaderOptions options;
+    options.db59Symbol = symbol;
+    options.resolver = PanelMemberResolver(files, symbol);
+    XrefWriter rows(out, format);
+    std::size_t count = 0;
+    std::size_t unresolved = 0;
+    std::size_t read = 0;
+    int status = kExitOk;
+    for (const std::string_view file : files) {
+        std::ifstream stream;
+        std::string error;
+        std::istream* source = OpenInput(file, in, stream, error);
+        if (source == nullptr) {
+            err << kProgram << ": error: " << error << ".\n";
+            status = kExitRejected;
+            continue;
+        }
+        plc::LineReader lines(*source);
+        if (!plc::LooksLikeProgramSource(lines.Head(kSourceHead))) {
+            err << kProgram << ": " << InputName(file) << ": neither STL nor SCL; not read.\n";
+            status = kExitRejected;
+            continue;
+        }
+        options.hint = plc::LanguageOfFileName(file);
+        plc::SourceReader reader(options, [&](const plc::Access& access) {
+            rows.Row(file, access);
+            ++count;
+            unresolved += access.kind == plc::AccessKind::Unresolved ? 1 : 0;
+        });
+        std::string_view line;
+        while (lines.Next(line)) {
+            reader.Line(line);
+        }
+        reader.Finish();
+        if (lines.Failed()) {
+            err << kProgram << ": error: could not read " << InputName(file)
+                << "; its rows may be incomplete.\n";
+            status = kExitRejected;
+        }
+        ++read;
+    }
+    if (!rows.Finish()) {
+        err << kProgram << ": error: could not write the output.\n";
+        return kExitRejected;
+    }
+    err << kProgram << ": " << Counted(count, "access", "accesses") << " to DB59 in "
+        << Counted(read, "file", "files") << ", " << unresolved << " unresolved.\n";
+    return status;
+}
+
+} // namespace tavrino::cli

@@ -1,0 +1,74 @@
+// What the readers of program sources are told (the symbol of DB59 and how
+// to resolve its members, the language a file name suggests), and how they
+// hand on what they find.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "access.h"
+#include "source_text.h"
+#include "symbol_resolver.h"
+
+namespace tavrino::plc {
+
+struct ReaderOptions {
+    // The symbol of data block 59 (--db59 NAME) without quotes; empty when
+    // none is given. Compared without regard to case, as STEP 7's symbol
+    // table does.
+    std::string db59Symbol;
+    // Lays out the members of DB59; empty: symbolic accesses to DB59 are
+    // listed as unresolved.
+    SymbolResolver resolver;
+    // The language of a line that neither it nor its block shows (from the
+    // file's extension).
+    std::optional<Language> hint;
+};
+
+// The address of a member path of DB59, when the resolver knows it.
+inline std::optional<DataAddress> ResolvePanelMember(const ReaderOptions& options, const MemberPath& path)
+{
+    if (!path.constantIndices || !options.resolver) {
+        return std::nullopt;
+    }
+    const SymbolResolution resolution = options.resolver(path.text);
+    if (!resolution.address) {
+        return std::nullopt;
+    }
+    const DataAddress& a = *resolution.address;
+    return MakeAddress(a.width, a.byte, a.bit);
+}
+
+// Hands the accesses to the sink with the current block.
+class AccessEmitter {
+public:
+    explicit AccessEmitter(AccessSink sink) : sink_(std::move(sink)) {}
+
+    void SetBlock(std::string_view block)
+    {
+        block_ = block;
+    }
+    // An access without an address is unresolved, whatever its kind.
+    void Emit(std::size_t line, AccessKind kind, const std::optional<DataAddress>& address,
+              bool assignment = false)
+    {
+        Access access;
+        access.line = line;
+        access.block = block_;
+        access.kind = address ? kind : AccessKind::Unresolved;
+        access.address = address;
+        access.assignment = assignment && address && address->width == Width::Bit;
+        sink_(access);
+    }
+    void Unresolved(std::size_t line)
+    {
+        Emit(line, AccessKind::Unresolved, std::nullopt);
+    }
+
+private:
+    AccessSink sink_;
+    std::string_view block_;
+};
+
+} // namespace tavrino::plc

@@ -1,0 +1,391 @@
+#include "source_reader.h"
+
+#include <array>
+#include <utility>
+
+namespace tavrino::plc {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// The words that frame a block and its sections.
+enum class Keyword {
+    None,
+    CodeBlock,       // FUNCTION, FUNCTION_BLOCK, ORGANIZATION_BLOCK
+    DataBlock,       // DATA_BLOCK, TYPE: declarations only
+    BlockEnd,        // END_FUNCTION ... END_TYPE
+    Declaration,     // VAR, VAR_INPUT ..., CONST, LABEL
+    Begin,           // BEGIN
+    Network,         // NETWORK
+    Title,           // TITLE = ...
+    ValuedAttribute, // AUTHOR, VERSION, NAME, FAMILY : value
+    FlagAttribute,   // KNOW_HOW_PROTECT and the like, alone on their line
+};
+
+// The keywords longer than eight letters; the shorter ones are in
+// FindKeyword.
+struct KeywordEntry {
+    std::string_view name;
+    Keyword keyword;
+};
+
+constexpr std::array<KeywordEntry, 11> kLongKeywords{{
+    {"FUNCTION_BLOCK", Keyword::CodeBlock},
+    {"ORGANIZATION_BLOCK", Keyword::CodeBlock},
+    {"DATA_BLOCK", Keyword::DataBlock},
+    {"END_FUNCTION", Keyword::BlockEnd},
+    {"END_FUNCTION_BLOCK", Keyword::BlockEnd},
+    {"END_ORGANIZATION_BLOCK", Keyword::BlockEnd},
+    {"END_DATA_BLOCK", Keyword::BlockEnd},
+    {"KNOW_HOW_PROTECT", Keyword::FlagAttribute},
+    {"CODE_VERSION1", Keyword::FlagAttribute},
+    {"READ_ONLY", Keyword::FlagAttribute},
+    {"NON_RETAIN", Keyword::FlagAttribute},
+}};
+
+Keyword FindKeyword(std::string_view word)
+{
+    // Every line's first word is looked up; most are mnemonics of one or two
+    // letters, and a word of up to eight is compared as one number.
+    if (word.size() < 3) {
+        return Keyword::None;
+    }
+    const std::uint64_t packed = PackUpper(word);
+    if (packed != 0) {
+        switch (packed) {
+        case PackUpper("FUNCTION"):
+            return Keyword::CodeBlock;
+        case PackUpper("TYPE"):
+            return Keyword::DataBlock;
+        case PackUpper("END_TYPE"):
+            return Keyword::BlockEnd;
+        case PackUpper("VAR"):
+            return Keyword::Declaration;
+        case PackUpper("CONST"):
+            return Keyword::Declaration;
+        case PackUpper("LABEL"):
+            return Keyword::Declaration;
+        case PackUpper("BEGIN"):
+            return Keyword::Begin;
+        case PackUpper("NETWORK"):
+            return Keyword::Network;
+        case PackUpper("TITLE"):
+            return Keyword::Title;
+        case PackUpper("AUTHOR"):
+            return Keyword::ValuedAttribute;
+        case PackUpper("VERSION"):
+            return Keyword::ValuedAttribute;
+        case PackUpper("NAME"):
+            return Keyword::ValuedAttribute;
+        case PackUpper("FAMILY"):
+            return Keyword::ValuedAttribute;
+        case PackUpper("UNLINKED"):
+            return Keyword::FlagAttribute;
+        case PackUpper("STANDARD"):
+            return Keyword::FlagAttribute;
+        default:
+            break;
+        }
+    } else {
+        for (const KeywordEntry& entry : kLongKeywords) {
+            if (EqualsIgnoringCase(word, entry.name)) {
+                return entry.keyword;
+            }
+        }
+    }
+    // VAR_INPUT, VAR_TEMP, VAR_STAT ... all open a declaration section; a
+    // name such as Variable does not.
+    if (word.size() > 4 && StartsWithIgnoringCase(word, "VAR_")) {
+        return Keyword::Declaration;
+    }
+    return Keyword::None;
+}
+
+// A keyword that starts a block must be followed by its name.
+bool NameFollows(const Cursor& afterWord)
+{
+    return IsBlank(afterWord.Peek()) || afterWord.Peek() == '"';
+}
+
+// The block's name after its keyword, as the source writes it: up to the
+// ':' of a function's type, an attribute or a comment.
+std::string_view BlockName(std::string_view text, std::size_t start)
+{
+    std::size_t end = start;
+    while (end < text.size()) {
+        const char c = text[end];
+        if (c == '"') {
+            const std::size_t close = text.find('"', end + 1);
+            end = close == std::string_view::npos ? text.size() : close + 1;
+            continue;
+        }
+        if (c == ':' || c == '{' || (c == '/' && end + 1 < text.size() && text[end + 1] == '/') ||
+            (c == '(' && end + 1 < text.size() && text[end + 1] == '*')) {
+            break;
+        }
+        ++end;
+    }
+    return TrimBlanks(text.substr(start, end - start));
+}
+
+// True when the word stands in the text as a word of its own.
+bool ContainsWord(std::string_view text, std::string_view word)
+{
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+        if ((i == 0 || !IsWordChar(text[i - 1])) && EqualsIgnoringCase(text.substr(i, word.size()), word) &&
+            (i + word.size() == text.size() || !IsWordChar(text[i + word.size()]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string_view DeclarationEnd(std::string_view word)
+{
+    if (StartsWithIgnoringCase(word, "VAR")) {
+        return "END_VAR";
+    }
+    if (EqualsIgnoringCase(word, "CONST")) {
+        return "END_CONST";
+    }
+    if (EqualsIgnoringCase(word, "LABEL")) {
+        return "END_LABEL";
+    }
+    return {};
+}
+
+} // namespace
+
+SourceReader::SourceReader(ReaderOptions options, AccessSink sink)
+    : options_(std::move(options)), out_(std::move(sink)), stl_(options_), scl_(options_)
+{}
+
+void SourceReader::Line(std::string_view text)
+{
+    ++line_;
+    if (line_ == 1 && text.starts_with(kByteOrderMark)) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
+    if (!text.empty() && text.back() == '\r') {
+        text.remove_suffix(1);
+    }
+    if (scl_.Continuing()) {
+        // A comment of SCL runs on; what follows its end is SCL again.
+        const std::string_view rest = scl_.SkipContinuation(text);
+        if (!scl_.Continuing() && section_ != Section::Declaration && section_ != Section::Data) {
+            scl_.Line(rest, line_, out_);
+        }
+        return;
+    }
+    if (attributeOpen_) {
+        attributeOpen_ = text.find('}') == std::string_view::npos;
+        return;
+    }
+    Cursor c(text);
+    c.SkipBlanks();
+    if (c.AtEnd() || (c.Peek() == '/' && c.Peek(1) == '/')) {
+        return;
+    }
+    if (c.Peek() == '{') {
+        // Attributes: { S7_Optimized_Access := 'TRUE' }.
+        attributeOpen_ = text.find('}', c.Position()) == std::string_view::npos;
+        return;
+    }
+    if (Framing(text, c.Position())) {
+        return;
+    }
+    if (section_ == Section::Code || section_ == Section::Outside) {
+        Code(text.substr(c.Position()));
+    }
+}
+
+bool SourceReader::Framing(std::string_view text, std::size_t start)
+{
+    Cursor c(text, start);
+    const std::string_view word = c.Word();
+    const Keyword keyword = FindKeyword(word);
+    if (keyword == Keyword::None && (section_ == Section::Code || section_ == Section::Outside)) {
+        return false;
+    }
+    switch (keyword) {
+    case Keyword::CodeBlock:
+    case Keyword::DataBlock:
+        if (!NameFollows(c)) {
+            break;
+        }
+        // The initial values of a declaration are no accesses.
+        StartBlock(BlockName(text, c.Position()),
+                   keyword == Keyword::CodeBlock ? Section::Code : Section::Data);
+        return true;
+    case Keyword::BlockEnd:
+        EndBlock();
+        return true;
+    default:
+        break;
+    }
+    if (section_ == Section::Data) {
+        return true;
+    }
+    if (section_ == Section::Declaration) {
+        if (EqualsIgnoringCase(word, declarationEnd_) || keyword == Keyword::Begin) {
+            section_ = Section::Code;
+        }
+        return true;
+    }
+    Cursor after = c;
+    after.SkipBlanks();
+    switch (keyword) {
+    case Keyword::Declaration:
+        if (!c.AtEnd() && !IsBlank(c.Peek())) {
+            return false;
+        }
+        declarationEnd_ = DeclarationEnd(word);
+        // VAR_INPUT ... END_VAR on one line ends where it starts.
+        if (!ContainsWord(c.Rest(), declarationEnd_)) {
+            section_ = Section::Declaration;
+        }
+        return true;
+    case Keyword::Begin:
+        return true;
+    case Keyword::Network:
+        if (!blockLanguage_) {
+            Decide(Language::Stl);
+        }
+        return true;
+    case Keyword::Title:
+        return after.AtEnd() || after.Peek() == '=';
+    case Keyword::ValuedAttribute:
+        return after.Peek() == ':' && after.Peek(1) != '=';
+    case Keyword::FlagAttribute:
+        return after.AtEnd() || after.Peek() == ';' || after.Peek() == '/';
+    default:
+        return false;
+    }
+}
+
+void SourceReader::Code(std::string_view text)
+{
+    if (!blockLanguage_) {
+        if (StlReader::LooksLikeStatement(text)) {
+            Decide(Language::Stl);
+        } else if (SclReader::LooksLikeStatement(text)) {
+            Decide(Language::Scl);
+        } else if (!undecidedFull_ && undecided_.size() < kUndecidedLines) {
+            undecided_.emplace_back(line_, text);
+            return;
+        } else {
+            // So many lines that show nothing: read them as best we can.
+            undecidedFull_ = true;
+            Replay(Fallback());
+            Read(Fallback(), text, line_);
+            return;
+        }
+    }
+    Read(*blockLanguage_, text, line_);
+}
+
+void SourceReader::Decide(Language language)
+{
+    blockLanguage_ = language;
+    fileLanguage_ = language;
+    Replay(language);
+}
+
+// A line that shows neither language goes the way of its block, else of the
+// file's last block, else of the file's extension; STL lists what it cannot
+// read as unresolved, which is the careful default.
+Language SourceReader::Fallback() const
+{
+    return fileLanguage_ ? *fileLanguage_ : options_.hint ? *options_.hint : Language::Stl;
+}
+
+void SourceReader::Replay(Language language)
+{
+    for (const auto& [line, text] : undecided_) {
+        Read(language, text, line);
+    }
+    undecided_.clear();
+}
+
+void SourceReader::Read(Language language, std::string_view text, std::size_t line)
+{
+    if (language == Language::Stl) {
+        stl_.Line(text, line, out_);
+    } else {
+        scl_.Line(text, line, out_);
+    }
+}
+
+void SourceReader::StartBlock(std::string_view name, Section section)
+{
+    EndBlock();
+    block_ = name;
+    out_.SetBlock(block_);
+    section_ = section;
+}
+
+void SourceReader::EndBlock()
+{
+    Replay(Fallback());
+    undecidedFull_ = false;
+    scl_.Flush(out_);
+    stl_.StartBlock();
+    scl_.StartBlock();
+    blockLanguage_.reset();
+    block_.clear();
+    out_.SetBlock(block_);
+    section_ = Section::Outside;
+    attributeOpen_ = false;
+}
+
+void SourceReader::Finish()
+{
+    Replay(Fallback());
+    scl_.Flush(out_);
+}
+
+bool LooksLikeProgramSource(std::string_view head)
+{
+    if (head.starts_with(kByteOrderMark)) {
+        head.remove_prefix(kByteOrderMark.size());
+    }
+    bool comments = false;
+    while (!head.empty()) {
+        const std::size_t end = head.find('\n');
+        const std::string_view line = TrimBlanks(head.substr(0, end));
+        head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
+        if (line.empty() || line.front() == '{') {
+            continue;
+        }
+        if (line.starts_with("//")) {
+            comments = true;
+            continue;
+        }
+        Cursor c(line);
+        const Keyword keyword = FindKeyword(c.Word());
+        if (((keyword == Keyword::CodeBlock || keyword == Keyword::DataBlock) && NameFollows(c)) ||
+            keyword == Keyword::Network) {
+            return true;
+        }
+        return StlReader::LooksLikeStatement(line) || SclReader::LooksLikeStatement(line);
+    }
+    return comments;
+}
+
+std::optional<Language> LanguageOfFileName(std::string_view name)
+{
+    const std::size_t point = name.rfind('.');
+    if (point == std::string_view::npos || name.find_first_of("/\\", point) != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view extension = name.substr(point + 1);
+    if (EqualsIgnoringCase(extension, "awl") || EqualsIgnoringCase(extension, "stl")) {
+        return Language::Stl;
+    }
+    if (EqualsIgnoringCase(extension, "scl")) {
+        return Language::Scl;
+    }
+    return std::nullopt;
+}
+
+} // namespace tavrino::plc

@@ -1,0 +1,79 @@
+// A program source read line by line, as STEP 7 and TIA Portal export them
+// (.awl, .stl, .scl, .db, .udt): the blocks (FUNCTION, FUNCTION_BLOCK,
+// ORGANIZATION_BLOCK) with their names, their declaration sections and
+// attributes passed over, DATA_BLOCK and TYPE sources passed over whole, and
+// the statements of each block read in the language they show. It keeps the
+// current block, its registers, its few labels and the few lines before it
+// shows its language, so memory stays the same however long the source is.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "reader_options.h"
+#include "scl_reader.h"
+#include "stl_reader.h"
+
+namespace tavrino::plc {
+
+class SourceReader {
+public:
+    SourceReader(ReaderOptions options, AccessSink sink);
+    SourceReader(const SourceReader&) = delete;
+    SourceReader& operator=(const SourceReader&) = delete;
+
+    // The next line, without its line end (a CR before it is dropped). Never
+    // throws for what the line holds: a line that reads as nothing is passed
+    // over, or listed as unresolved when it might reach DB59.
+    void Line(std::string_view text);
+    // The end of the source.
+    void Finish();
+
+private:
+    enum class Section { Outside, Declaration, Code, Data };
+
+    bool Framing(std::string_view text, std::size_t start);
+    void Code(std::string_view text);
+    void Decide(Language language);
+    void Read(Language language, std::string_view text, std::size_t line);
+    Language Fallback() const;
+    void Replay(Language language);
+    void StartBlock(std::string_view name, Section section);
+    void EndBlock();
+
+    ReaderOptions options_;
+    AccessEmitter out_;
+    StlReader stl_;
+    SclReader scl_;
+    std::size_t line_ = 0;
+    Section section_ = Section::Outside;
+    std::string block_;
+    std::string_view declarationEnd_; // END_VAR, END_CONST or END_LABEL
+    bool attributeOpen_ = false;      // a { } of attributes goes on from an earlier line
+    // The language of the current block, once a line has shown it, and of the
+    // file's last block that showed one.
+    std::optional<Language> blockLanguage_;
+    std::optional<Language> fileLanguage_;
+    // The lines of a block before one shows its language, kept to be read
+    // in it (a statement such as "DB59.DW10" before its ":=" line); a few
+    // at most, and never more than this.
+    static constexpr std::size_t kUndecidedLines = 64;
+    std::vector<std::pair<std::size_t, std::string>> undecided_;
+    bool undecidedFull_ = false;
+};
+
+// True when the content is STL or SCL: its first line that is not blank, a
+// comment or an attribute starts a block, a network or an STL or SCL
+// statement. A source of nothing but comments counts as one; a tag table
+// (its header row first) does not.
+bool LooksLikeProgramSource(std::string_view head);
+
+// The language that a file's extension suggests: .awl and .stl STL, .scl
+// SCL; none for any other.
+std::optional<Language> LanguageOfFileName(std::string_view name);
+
+} // namespace tavrino::plc

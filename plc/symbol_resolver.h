@@ -1,0 +1,28 @@
+// The seam through which a symbolic access to data block 59
+// ("Panel".Status.Fault[3], DB59.Status.Fault[3]) becomes an absolute
+// address: the readers find the access and hand over its member path;
+// whoever knows the declaration of DB59 lays it out and answers.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/data_address.h"
+
+namespace tavrino::plc {
+
+struct SymbolResolution {
+    std::optional<DataAddress> address; // the member's bit, byte, word or double word in DB59
+    std::string error;                  // why not, when address is empty
+};
+
+// `memberPath` is what follows the block and its point, as the source writes
+// it but without blanks and comments, every index written as a decimal
+// integer: Status.Fault[3], "Panel data".Counters[1,2].Total, Setup.%X3.
+// A component keeps its double quotes. Never called for a path whose index is
+// not a constant (such an access is unresolved without asking).
+using SymbolResolver = std::function<SymbolResolution(std::string_view memberPath)>;
+
+} // namespace tavrino::plc

@@ -1,0 +1,103 @@
+#include "cli/xref.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/command_line.h"
+#include "run_command_line.h"
+#include "temp_file.h"
+
+namespace tavrino::cli {
+namespace {
+
+TEST(Xref, RowsNameTheItemsTheScreensAndTheMeaning)
+{
+    const CommandResult result = RunWith({"xref", "-"}, "FUNCTION FC 12 : VOID\nBEGIN\n"
+                                                        "U DB59.DBX 262.0\nL DB59.DBW 293\nL DBW 79\n"
+                                                        "T DB59.DBB 79\nEND_FUNCTION\n");
+    EXPECT_EQ(result.status, kExitOk);
+    EXPECT_EQ(result.out,
+              "file,line,block,access,address,screen,item,meaning\r\n"
+              "-,3,FC 12,read,DB59.DBX262.0,Störungen,Störung 1,Störungen (Nr 1..256)\r\n"
+              "-,4,FC 12,read,DB59.DBW293,Störungen; Werkstückstatus,"
+              "Störung 249; Störung 250; Störung 251; Störung 252; Störung 253; Störung 254; Störung 255; "
+              "Störung 256; Werkstück 1 / vorh.; Werkstück 1 / io; Werkstück 2 / vorh.; Werkstück 2 / io; "
+              "Werkstück 3 / vorh.; Werkstück 3 / io; Werkstück 4 / vorh.; Werkstück 4 / io,"
+              "Störungen (Nr 1..256); Werkstückstatus -> io/nio - vorh./n.vorh\r\n"
+              "-,5,FC 12,read,DB59.DBW79,Einrichtzeile,Einrichtzeile BCD-codiert,"
+              "Einrichtzeile BCD-codiert (DB59.DBW79)\r\n"
+              "-,6,FC 12,write,DB59.DBB79,Einrichtzeile,Einrichtzeile BCD-codiert,"
+              "Einrichtzeile BCD-codiert (DB59.DBW79)\r\n");
+    EXPECT_EQ(result.err, "tavrino-cli: 4 accesses to DB59 in 1 file, 0 unresolved.\n");
+}
+
+TEST(Xref, JsonAndTsvCarryTheSameRowsWithNullsWhereNothingApplies)
+{
+    const std::string source = "x := DB59.DW[i];\ny := DB59.DX88.5;\n";
+    EXPECT_EQ(
+        RunWith({"xref", "--format", "json", "-"}, source).out,
+        "[\n"
+        "  {\"file\": \"-\", \"line\": 1, \"block\": null, \"access\": \"unresolved\", \"address\": null, "
+        "\"screen\": null, \"item\": null, \"meaning\": null},\n"
+        "  {\"file\": \"-\", \"line\": 2, \"block\": null, \"access\": \"read\", \"address\": "
+        "\"DB59.DBX88.5\", \"screen\": null, \"item\": null, \"meaning\": \"HBF-Statusanzeige: Störung\"}\n"
+        "]\n");
+    EXPECT_EQ(RunWith({"xref", "--format=tsv", "-"}, source).out,
+              "file\tline\tblock\taccess\taddress\tscreen\titem\tmeaning\n"
+              "-\t1\t\tunresolved\t\t\t\t\n"
+              "-\t2\t\tread\tDB59.DBX88.5\t\t\tHBF-Statusanzeige: Störung\n");
+}
+
+TEST(Xref, FilesInTheOrderGivenWithTheirNamesAsGiven)
+{
+    const TempFile stl("xref_test_panel.awl", "FUNCTION \"St\xF6rung\" : VOID\nBEGIN\n= DB59.DBX 262.1\n"
+                                              "END_FUNCTION\n");
+    const TempFile scl("xref_test_panel.scl", "\xEF\xBB\xBF"
+                                              "FUNCTION FC7 : VOID\r\nBEGIN\r\nDB59.DX262.1 := FALSE;\r\n"
+                                              "END_FUNCTION\r\n");
+    const TempFile table("xref_test_tags.csv", "Name,Address\nFault,DB59.DBX262.1\n");
+    const CommandResult result =
+        RunWith({"xref", "--format", "tsv", scl.Path(), "-", stl.Path(), table.Path()}, "L DB59.DBW 79\n");
+    EXPECT_EQ(result.status, kExitRejected);
+    EXPECT_EQ(result.out,
+              "file\tline\tblock\taccess\taddress\tscreen\titem\tmeaning\n" + scl.Path() +
+                  "\t3\tFC7\twrite\tDB59.DBX262.1\tStörungen\tStörung 2\tStörungen (Nr 1..256)\n"
+                  "-\t1\t\tread\tDB59.DBW79\tEinrichtzeile\tEinrichtzeile BCD-codiert\t"
+                  "Einrichtzeile BCD-codiert (DB59.DBW79)\n" +
+                  stl.Path() +
+                  "\t3\t\"Störung\"\twrite\tDB59.DBX262.1\tStörungen\tStörung 2\tStörungen (Nr 1..256)\n");
+    EXPECT_EQ(result.err, "tavrino-cli: " + table.Path() + ": neither STL nor SCL; not read.\n" +
+                              "tavrino-cli: 3 accesses to DB59 in 3 files, 0 unresolved.\n");
+}
+
+TEST(Xref, ThePanelSymbolOpensDb59)
+{
+    const CommandResult result =
+        RunWith({"xref", "--db59", "\"Panel\"", "-"}, "AUF \"Panel\"\nL DBW 79\nL \"Panel\".Status.Setup\n");
+    EXPECT_EQ(result.out, "file,line,block,access,address,screen,item,meaning\r\n"
+                          "-,2,,read,DB59.DBW79,Einrichtzeile,Einrichtzeile BCD-codiert,"
+                          "Einrichtzeile BCD-codiert (DB59.DBW79)\r\n"
+                          "-,3,,unresolved,,,,\r\n");
+}
+
+TEST(Xref, UsageErrorsAndUnopenedFilesExitWith2AndWriteNothing)
+{
+    for (const std::vector<std::string_view>& arguments : std::vector<std::vector<std::string_view>>{
+             {"xref"},
+             {"xref", "--format", "xml", "-"},
+             {"xref", "--frobnicate", "-"},
+             {"xref", "-", "-"},
+             {"xref", "--db59", "", "-"},
+             {"xref", "--db59"},
+             {"xref", "-", "/nonexistent/panel.awl"},
+         }) {
+        const CommandResult result = RunWith(arguments, "U DB59.DBX 1.0\n");
+        EXPECT_EQ(result.status, kExitUsage) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(result.err.starts_with("tavrino-cli: error: ")) << result.err;
+    }
+    EXPECT_NE(RunWith({"xref", "/nonexistent/panel.awl"}).err.find("cannot open '/nonexistent/panel.awl'"),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace tavrino::cli

@@ -1,0 +1,63 @@
+// Runs a program source through the reader and writes each access as one
+// short text, so that a test reads as a table of lines and expected rows:
+// "3 read DB59.DBX130.0", "4 write DB59.DBX130.1 =" (an assignment),
+// "7 unresolved".
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plc/source_reader.h"
+
+namespace tavrino::plc {
+
+inline std::string RowText(const Access& access, bool withBlock = false)
+{
+    std::string row = std::to_string(access.line);
+    if (withBlock) {
+        row += " [" + std::string(access.block) + "]";
+    }
+    row += " " + std::string(AccessKindName(access.kind));
+    if (access.address) {
+        row += " " + AddressText(*access.address);
+    }
+    if (access.assignment) {
+        row += " =";
+    }
+    return row;
+}
+
+inline std::vector<std::string> Rows(std::string_view source, ReaderOptions options = {},
+                                     bool withBlock = false)
+{
+    std::vector<std::string> rows;
+    SourceReader reader(std::move(options),
+                        [&](const Access& access) { rows.push_back(RowText(access, withBlock)); });
+    while (!source.empty()) {
+        const std::size_t end = source.find('\n');
+        reader.Line(source.substr(0, end));
+        source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
+    }
+    reader.Finish();
+    return rows;
+}
+
+// Knows one member of DB59, as a laid-out declaration would.
+inline ReaderOptions WithPanelSymbol(std::string symbol = "Panel")
+{
+    ReaderOptions options;
+    options.db59Symbol = std::move(symbol);
+    options.resolver = [](std::string_view path) -> SymbolResolution {
+        if (path == "Status.Fault[3]") {
+            return {DataAddress{Width::Bit, 262, 2}, ""};
+        }
+        if (path == "\"Setup line\"") {
+            return {DataAddress{Width::Word, 79, 0}, ""};
+        }
+        return {std::nullopt, "no member " + std::string(path)};
+    };
+    return options;
+}
+
+} // namespace tavrino::plc
