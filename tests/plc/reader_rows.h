@@ -14,13 +14,19 @@ namespace tavrino::plc {
 
 inline std::string RowText(const Access& access, bool withBlock = false)
 {
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
+    // " " + std::string(...).
     std::string row = std::to_string(access.line);
     if (withBlock) {
-        row += " [" + std::string(access.block) + "]";
+        row += " [";
+        row += access.block;
+        row += ']';
     }
-    row += " " + std::string(AccessKindName(access.kind));
+    row += ' ';
+    row += AccessKindName(access.kind);
     if (access.address) {
-        row += " " + AddressText(*access.address);
+        row += ' ';
+        row += AddressText(*access.address);
     }
     if (access.assignment) {
         row += " =";
