@@ -145,9 +145,13 @@ Commands:
       or a line that names DB59 but does not read as STL or SCL. Pointers and
       ANY ranges (P#DB59.DBX 0.0 BYTE 4) are addresses, not accesses.
       --db59 NAME  the symbol of DB59: AUF "NAME" opens DB59, "NAME".DW79 is
-                   DB59.DBW79, and a member ("NAME".Status.Fault[3], also
-                   DB59.Status.Fault[3]) is listed as unresolved until the
-                   declaration of DB59 is laid out
+                   DB59.DBW79, and a member ("NAME".Endlagen.Gruppe[3].F03_Minus,
+                   also DB59.Endlagen...) is placed by the declaration of DB59
+                   among the FILEs (DATA_BLOCK "NAME", else DATA_BLOCK DB 59,
+                   as source writes it; its TYPEs in any FILE), laid out as a
+                   standard block. A member that is no bit, byte, word or
+                   double word, a variable index, or a missing declaration
+                   leaves the access unresolved.
 
 Table options (annotate, coverage):
   A tag table is CSV or TSV with a header row, as a PLC project exports it

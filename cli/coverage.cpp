@@ -238,9 +238,13 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
     }
     CheckStandardInputOnce(operands, "coverage");
 
+    PanelMembers members(operands, symbol, in);
+    for (const std::string& note : members.Notes()) {
+        err << kProgram << ": " << note << ".\n";
+    }
     plc::ReaderOptions sourceOptions;
     sourceOptions.db59Symbol = symbol;
-    sourceOptions.resolver = PanelMemberResolver(operands, symbol);
+    sourceOptions.resolver = members.Resolver();
     std::vector<Tag> tags;
     std::vector<Place> unresolved;
     bool unreadableRow = false;
@@ -250,7 +254,7 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
             const std::string_view operand = operands[file];
             std::ifstream stream;
             std::string error;
-            std::istream* input = OpenInput(operand, in, stream, error);
+            std::istream* input = OpenInput(operand, members.Input(), stream, error);
             if (input == nullptr) {
                 throw TableError(error);
             }

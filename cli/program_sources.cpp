@@ -4,6 +4,10 @@
 #include <cerrno>
 #include <system_error>
 
+#include "plc/declaration.h"
+#include "plc/layout.h"
+#include "plc/line_reader.h"
+
 namespace tavrino::cli {
 
 bool ReadPanelSymbolOption(ArgumentReader& args, std::string& symbol)
@@ -48,18 +52,128 @@ std::istream* OpenInput(std::string_view operand, std::istream& in, std::ifstrea
     return &file;
 }
 
-plc::SymbolResolver PanelMemberResolver(std::span<const std::string_view> files, std::string_view symbol)
+namespace {
+
+// The first word of a line in upper case: DATA_BLOCK, END_TYPE, NETWORK.
+std::string FirstWord(std::string_view line)
 {
-    // TODO(merge with the declaration reader of `tavrino-cli source`): find
-    // the declaration of DB59 among `files` (a DATA_BLOCK named `symbol` or
-    // numbered 59, with the TYPEs it is built from), lay it out, and return
-    // a resolver over that layout. Standard input ("-") is streamed once by
-    // the commands, so it must be kept for them if it is read here. Until
-    // then there is no layout, and every symbolic access to DB59 is listed
-    // as unresolved.
-    static_cast<void>(files);
-    static_cast<void>(symbol);
-    return {};
+    std::size_t i = 0;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
+        ++i;
+    }
+    std::string word;
+    for (; i < line.size(); ++i) {
+        const char c = line[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) {
+            break;
+        }
+        word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    return word;
+}
+
+// The DATA_BLOCK and TYPE sections of a source, each up to its END_
+// keyword, and an empty line for every other line, so that a problem's
+// position is the one in the file.
+std::string DeclarationSections(std::istream& in)
+{
+    std::string text;
+    bool found = false;
+    std::string end;
+    plc::LineReader lines(in);
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (end.empty()) {
+            const std::string word = FirstWord(line);
+            if (word == "DATA_BLOCK" || word == "TYPE") {
+                end = "END_" + word;
+                found = true;
+            }
+        }
+        if (!end.empty()) {
+            text += line;
+            if (FirstWord(line) == end) {
+                end.clear();
+            }
+        }
+        text += '\n';
+    }
+    return found ? text : std::string();
+}
+
+std::string ReadAll(std::istream& in)
+{
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+} // namespace
+
+PanelMembers::PanelMembers(std::span<const std::string_view> files, std::string_view symbol, std::istream& in)
+    : input_(&in)
+{
+    if (symbol.empty()) {
+        return;
+    }
+    plc::SourceFile declarations;
+    for (const std::string_view file : files) {
+        std::string sections;
+        if (file == "-") {
+            standardInput_ = std::make_unique<std::istringstream>(ReadAll(in));
+            input_ = standardInput_.get();
+            sections = DeclarationSections(*standardInput_);
+            standardInput_->clear();
+            standardInput_->seekg(0);
+        } else {
+            std::ifstream stream(std::string(file), std::ios::binary);
+            // A file that cannot be opened is the command's to report.
+            sections = stream ? DeclarationSections(stream) : std::string();
+        }
+        if (sections.empty()) {
+            continue;
+        }
+        plc::ReadResult read = plc::ReadDeclarations(sections);
+        if (read.problem) {
+            notes_.push_back(InputName(file) + ": " + read.problem->Text() +
+                             "; its declarations are not read");
+            continue;
+        }
+        for (plc::TypeDeclaration& type : read.source.types) {
+            declarations.types.push_back(std::move(type));
+        }
+        for (plc::DataBlockDeclaration& block : read.source.blocks) {
+            declarations.blocks.push_back(std::move(block));
+        }
+    }
+
+    const std::string named = "\"" + std::string(symbol) + "\"";
+    const plc::DataBlockDeclaration* block = declarations.FindBlock(symbol);
+    if (block == nullptr) {
+        block = declarations.FindBlock(59);
+    }
+    if (block == nullptr) {
+        notes_.push_back("no declaration of DB59 (" + named +
+                         " or DB 59) among the files; its members are listed as unresolved");
+        return;
+    }
+    plc::BlockLayoutResult laidOut = plc::BlockLayout::Of(declarations, *block);
+    if (!laidOut.layout) {
+        notes_.push_back("the declaration of " + block->name.Text("DB") + " cannot be laid out: " +
+                         laidOut.problem->Text() + "; its members are listed as unresolved");
+        return;
+    }
+    resolver_ = [layout = std::move(*laidOut.layout)](std::string_view path) -> plc::SymbolResolution {
+        const plc::ResolveResult resolved = layout.Resolve(path);
+        if (!resolved.placement) {
+            return {std::nullopt, resolved.error};
+        }
+        if (!resolved.placement->address) {
+            return {std::nullopt, resolved.placement->path + " is " + resolved.placement->type +
+                                      ", not a bit, byte, word or double word"};
+        }
+        return {resolved.placement->address, {}};
+    };
 }
 
 } // namespace tavrino::cli

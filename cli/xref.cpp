@@ -163,9 +163,13 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
         return kExitUsage;
     }
 
+    PanelMembers members(files, symbol, in);
+    for (const std::string& note : members.Notes()) {
+        err << kProgram << ": " << note << ".\n";
+    }
     plc::ReaderOptions options;
     options.db59Symbol = symbol;
-    options.resolver = PanelMemberResolver(files, symbol);
+    options.resolver = members.Resolver();
     XrefWriter rows(out, format);
     std::size_t count = 0;
     std::size_t unresolved = 0;
@@ -174,7 +178,7 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
     for (const std::string_view file : files) {
         std::ifstream stream;
         std::string error;
-        std::istream* source = OpenInput(file, in, stream, error);
+        std::istream* source = OpenInput(file, members.Input(), stream, error);
         if (source == nullptr) {
             err << kProgram << ": error: " << error << ".\n";
             status = kExitRejected;

@@ -79,6 +79,60 @@ TEST(Xref, ThePanelSymbolOpensDb59)
                           "-,3,,unresolved,,,,\r\n");
 }
 
+// The engineer's own declaration, its type in another file: the members
+// resolve through their layout, in STL and SCL, from a file or standard input.
+TEST(Xref, MembersOfThePanelSymbolResolveThroughTheDeclarationAmongTheFiles)
+{
+    const TempFile type("xref_test_udt.udt", "TYPE \"Lamp\"\nSTRUCT\n  Minus : BOOL;\n  Plus : BOOL;\n"
+                                             "END_STRUCT;\nEND_TYPE\n");
+    // Ack at 78.0, Setup at the next whole byte, the array at the next even one.
+    const std::string declaration =
+        "DATA_BLOCK \"Panel\"\n{ S7_Optimized_Access := 'FALSE' }\nVERSION : 0.1\n"
+        "STRUCT\n  Head : ARRAY [0..77] OF BYTE;\n  Ack : BOOL;\n  Setup : BYTE;\n"
+        "  Status : ARRAY [1..8] OF \"Lamp\";\nEND_STRUCT;\nBEGIN\nEND_DATA_BLOCK\n";
+    const TempFile block("xref_test_db.db", declaration);
+    const std::string program = "FUNCTION FC 1 : VOID\nBEGIN\nU \"Panel\".Ack\nL \"panel\".Setup\n"
+                                "= \"Panel\".Status[2].Plus\nL \"Panel\".Status\nEND_FUNCTION\n"
+                                "FUNCTION FC 2 : VOID\nBEGIN\n\"Panel\".Status[i].Minus := TRUE;\n"
+                                "x := DB59.Head[12];\nEND_FUNCTION\n";
+    const std::string expected = "3,FC 1,read,DB59.DBX78.0,,,Sammelquittierung (QXB->SPS)\r\n"
+                                 "4,FC 1,read,DB59.DBB79,Einrichtzeile,Einrichtzeile BCD-codiert,"
+                                 "Einrichtzeile BCD-codiert (DB59.DBW79)\r\n"
+                                 "5,FC 1,write,DB59.DBX82.1,,,Bildmaskenerkennung (QXB->SPS)\r\n"
+                                 "6,FC 1,unresolved,,,,\r\n"
+                                 "10,FC 2,unresolved,,,,\r\n"
+                                 "11,FC 2,read,DB59.DBB12,,,Datenträgerhandling (QXB->SPS)\r\n";
+    const auto rowsOf = [](std::string out, const std::string& file) {
+        std::string rows;
+        std::size_t at = out.find('\n') + 1;
+        while (at < out.size()) {
+            const std::size_t end = out.find('\n', at) + 1;
+            const std::string_view row = std::string_view(out).substr(at, end - at);
+            EXPECT_TRUE(row.starts_with(file + ",")) << row;
+            rows += row.substr(file.size() + 1);
+            at = end;
+        }
+        return rows;
+    };
+    const TempFile source("xref_test_program.awl", program);
+    const CommandResult fromFiles =
+        RunWith({"xref", "--db59", "Panel", type.Path(), block.Path(), source.Path()});
+    EXPECT_EQ(rowsOf(fromFiles.out, source.Path()), expected);
+    EXPECT_EQ(fromFiles.err, "tavrino-cli: 6 accesses to DB59 in 3 files, 2 unresolved.\n");
+
+    const TempFile program2("xref_test_program2.awl", program);
+    const CommandResult fromInput =
+        RunWith({"xref", "--db59", "Panel", type.Path(), "-", program2.Path()}, declaration);
+    EXPECT_EQ(rowsOf(fromInput.out, program2.Path()), expected);
+
+    // Without the type the block cannot be laid out: said once, and the
+    // members stay unresolved.
+    const CommandResult withoutType = RunWith({"xref", "--db59", "Panel", block.Path(), "-"}, program);
+    EXPECT_EQ(withoutType.err.find("tavrino-cli: the declaration of \"Panel\" cannot be laid out: "), 0u)
+        << withoutType.err;
+    EXPECT_NE(withoutType.out.find("-,3,FC 1,unresolved,,,,\r\n"), std::string::npos);
+}
+
 TEST(Xref, UsageErrorsAndUnopenedFilesExitWith2AndWriteNothing)
 {
     for (const std::vector<std::string_view>& arguments : std::vector<std::vector<std::string_view>>{
