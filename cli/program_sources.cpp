@@ -86,7 +86,8 @@ std::string DeclarationSections(std::istream& in)
         if (end.empty()) {
             const std::string word = FirstWord(line);
             if (word == "DATA_BLOCK" || word == "TYPE") {
-                end = "END_" + word;
+                end = "END_";
+                end += word;
                 found = true;
             }
         }
@@ -147,7 +148,11 @@ PanelMembers::PanelMembers(std::span<const std::string_view> files, std::string_
         }
     }
 
-    const std::string named = "\"" + std::string(symbol) + "\"";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
+    // "\"" + std::string(...).
+    std::string named = "\"";
+    named += symbol;
+    named += '"';
     const plc::DataBlockDeclaration* block = declarations.FindBlock(symbol);
     if (block == nullptr) {
         block = declarations.FindBlock(59);
