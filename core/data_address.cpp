@@ -15,8 +15,9 @@ void AppendNumber(std::string& out, std::int32_t value)
 
 // In the order of ElementType.
 constexpr std::array<std::string_view, kElementTypeCount> kElementTypeNames{
-    "BOOL", "BYTE",  "CHAR", "SINT", "USINT",       "WORD",  "INT",  "UINT",  "S5TIME", "DATE", "DWORD",
-    "DINT", "UDINT", "REAL", "TIME", "TIME_OF_DAY", "LWORD", "LINT", "ULINT", "LREAL",  "LTIME"};
+    "BOOL",        "BYTE",  "CHAR",  "SINT",  "USINT", "WORD",  "INT",          "UINT",
+    "S5TIME",      "DATE",  "WCHAR", "DWORD", "DINT",  "UDINT", "REAL",         "TIME",
+    "TIME_OF_DAY", "LWORD", "LINT",  "ULINT", "LREAL", "LTIME", "DATE_AND_TIME"};
 
 } // namespace
 

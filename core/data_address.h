@@ -81,8 +81,8 @@ constexpr DataAddress BitAt(std::int64_t bitNumber)
     return {Width::Bit, static_cast<std::int32_t>(bitNumber / 8), static_cast<std::int32_t>(bitNumber % 8)};
 }
 
-// The elementary types that a range may hold; each has a fixed size, a BOOL
-// one bit, the others 1, 2, 4 or 8 bytes.
+// The elementary types of S7 with a fixed size: a BOOL one bit, the others 1,
+// 2, 4 or 8 bytes. A range holds them, a declaration's members are them.
 enum class ElementType : std::uint8_t {
     Bool,
     Byte,
@@ -94,6 +94,7 @@ enum class ElementType : std::uint8_t {
     UInt,
     S5Time,
     Date,
+    WChar,
     DWord,
     DInt,
     UDInt,
@@ -105,10 +106,11 @@ enum class ElementType : std::uint8_t {
     ULInt,
     LReal,
     LTime,
+    DateAndTime,
 };
-inline constexpr int kElementTypeCount = 21;
+inline constexpr int kElementTypeCount = 23;
 
-// The STEP 7 name: BOOL, BYTE, ..., TIME_OF_DAY, ..., LTIME.
+// The STEP 7 name: BOOL, BYTE, ..., TIME_OF_DAY, ..., LTIME, DATE_AND_TIME.
 std::string_view TypeName(ElementType type);
 
 // The bits of one element: 1 for BOOL, else 8 times its bytes.
@@ -127,6 +129,7 @@ constexpr std::int64_t ElementBits(ElementType type)
     case ElementType::UInt:
     case ElementType::S5Time:
     case ElementType::Date:
+    case ElementType::WChar:
         return 16;
     case ElementType::DWord:
     case ElementType::DInt:
@@ -140,6 +143,7 @@ constexpr std::int64_t ElementBits(ElementType type)
     case ElementType::ULInt:
     case ElementType::LReal:
     case ElementType::LTime:
+    case ElementType::DateAndTime:
         return 64;
     }
     return 1;

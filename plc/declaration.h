@@ -27,6 +27,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data_address.h"
+
 namespace tavrino::plc {
 
 // Where something starts in the source text, counted from 1; the column
@@ -45,31 +47,9 @@ struct Problem {
     std::string Text() const;
 };
 
-// The elementary types whose layout in a standard block is known.
-enum class Elementary : std::uint8_t {
-    Bool,
-    Byte,
-    Char,
-    SInt,
-    USInt,
-    Word,
-    Int,
-    UInt,
-    S5Time,
-    Date,
-    WChar,
-    DWord,
-    DInt,
-    UDInt,
-    Real,
-    Time,
-    TimeOfDay,
-    LWord,
-    LInt,
-    ULInt,
-    LReal,
-    DateAndTime,
-};
+// The elementary types of a declaration: core's, whose sizes the layout
+// takes.
+using Elementary = ElementType;
 
 // The STEP 7 spelling: BOOL, BYTE, ..., TIME_OF_DAY, DATE_AND_TIME.
 std::string_view ElementaryName(Elementary type);

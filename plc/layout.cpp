@@ -77,36 +77,8 @@ using Node = BlockLayout::Node;
 
 TypeSize ElementarySize(Elementary type)
 {
-    switch (type) {
-    case Elementary::Bool:
-        return {1, Alignment::Bit};
-    case Elementary::Byte:
-    case Elementary::Char:
-    case Elementary::SInt:
-    case Elementary::USInt:
-        return {8, Alignment::Byte};
-    case Elementary::Word:
-    case Elementary::Int:
-    case Elementary::UInt:
-    case Elementary::S5Time:
-    case Elementary::Date:
-    case Elementary::WChar:
-        return {16, Alignment::Word};
-    case Elementary::DWord:
-    case Elementary::DInt:
-    case Elementary::UDInt:
-    case Elementary::Real:
-    case Elementary::Time:
-    case Elementary::TimeOfDay:
-        return {32, Alignment::Word};
-    case Elementary::LWord:
-    case Elementary::LInt:
-    case Elementary::ULInt:
-    case Elementary::LReal:
-    case Elementary::DateAndTime:
-        return {64, Alignment::Word};
-    }
-    return {8, Alignment::Byte};
+    const std::int64_t bits = ElementBits(type);
+    return {bits, bits == 1 ? Alignment::Bit : bits == 8 ? Alignment::Byte : Alignment::Word};
 }
 
 std::string LowerCase(std::string text)
