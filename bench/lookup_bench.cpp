@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/address_dialect.h"
 #include "cli/identify.h"
 #include "core/bit_lookup.h"
+#include "s7/address_syntax.h"
+
+namespace s7 = tavrino::s7;
 
 namespace {
 
@@ -141,12 +143,12 @@ void LookUpBit(benchmark::State& state)
 }
 BENCHMARK(LookUpBit);
 
-void ParseDataBlockAddress(benchmark::State& state)
+void s7::ParseDataBlockAddress(benchmark::State& state)
 {
     Run(state, FullAddresses(),
         [](const std::string& text) { benchmark::DoNotOptimize(tavrino::cli::ParseDataBlockAddress(text)); });
 }
-BENCHMARK(ParseDataBlockAddress);
+BENCHMARK(s7::ParseDataBlockAddress);
 
 // One line of `tavrino-cli identify`: panel lookup, dialect parse and the
 // meaning, into a result that keeps its strings' capacity.

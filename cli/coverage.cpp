@@ -55,7 +55,7 @@ void WriteReport(std::ostream& out, const CoverageReport& report, OutputFormat f
         if (finding.item != nullptr) {
             writer.Text(finding.item->screen);
             writer.Text(finding.item->name);
-            writer.Text(AddressText(finding.item->address));
+            writer.Text(s7::AddressText(finding.item->address));
             if (finding.item->setupLine) {
                 writer.Number(*finding.item->setupLine);
             } else {
@@ -116,7 +116,7 @@ CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const T
     byFirstBit.reserve(items.size());
     std::int64_t longest = 1;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const BitSpan span = SpanOf(items[i].address);
+        const s7::BitSpan span = s7::SpanOf(items[i].address);
         byFirstBit.emplace_back(span.first, i);
         longest = std::max(longest, span.end - span.first);
     }
@@ -126,14 +126,14 @@ CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const T
     std::vector<CoverageFinding> unused;
     std::vector<CoverageFinding> partial;
     for (const Tag& tag : tags) {
-        const BitSpan tagSpan = tag.bits;
+        const s7::BitSpan tagSpan = tag.bits;
         bool overlapsAny = false;
         bool partialTag = false;
         auto it = std::lower_bound(byFirstBit.begin(), byFirstBit.end(),
                                    std::pair<std::int64_t, std::size_t>{tagSpan.first - longest + 1, 0});
         for (; it != byFirstBit.end() && it->first < tagSpan.end; ++it) {
             const PanelItem& item = items[it->second];
-            const BitSpan itemSpan = SpanOf(item.address);
+            const s7::BitSpan itemSpan = s7::SpanOf(item.address);
             if (!tagSpan.Overlaps(itemSpan)) {
                 continue;
             }
@@ -189,7 +189,7 @@ CoverageReport CheckCoverage(std::span<const PanelItem> items, std::span<const T
         auto it = std::lower_bound(byFirstBit.begin(), byFirstBit.end(),
                                    std::pair<std::int64_t, std::size_t>{bit - longest + 1, 0});
         for (; it != byFirstBit.end() && it->first <= bit && item == nullptr; ++it) {
-            if (SpanOf(items[it->second].address).Overlaps({bit, bit + 1})) {
+            if (s7::SpanOf(items[it->second].address).Overlaps({bit, bit + 1})) {
                 item = &items[it->second];
             }
         }

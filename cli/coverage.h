@@ -20,15 +20,16 @@ namespace tavrino::cli {
 
 // A DB59 address that a tag table row names or a program source accesses.
 struct Tag {
-    Tag(std::size_t line, BitSpan bits, std::string address, std::size_t file = 0, bool assignment = false)
+    Tag(std::size_t line, s7::BitSpan bits, std::string address, std::size_t file = 0,
+        bool assignment = false)
         : line(line), bits(bits), address(std::move(address)), file(file), assignment(assignment)
     {}
-    Tag(std::size_t line, const DataAddress& address, std::size_t file = 0, bool assignment = false)
-        : Tag(line, SpanOf(address), AddressText(address), file, assignment)
+    Tag(std::size_t line, const s7::DataAddress& address, std::size_t file = 0, bool assignment = false)
+        : Tag(line, s7::SpanOf(address), s7::AddressText(address), file, assignment)
     {}
 
     std::size_t line = 0; // where the table or source holds it
-    BitSpan bits;         // what it reads: an address's bits, or a range's
+    s7::BitSpan bits;     // what it reads: an address's bits, or a range's
     std::string address;  // as the report prints it: DB59.DBW79, P#DB59.DBX262.0 BOOL 256
     std::size_t file = 0; // which of the FILE operands
     // A bit assigned with STL's '=' or as the target of an unconditional SCL

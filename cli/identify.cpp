@@ -15,8 +15,8 @@ void Identify(std::string_view input, Identification& result)
 
     const BitLookup panel = LookUpBit(input);
     if (!panel.rejected) {
-        if (panel.byte >= 0 && panel.byte <= kHighestByte) {
-            result.address = DataAddress{Width::Bit, panel.byte, panel.bit};
+        if (panel.byte >= 0 && panel.byte <= s7::kHighestByte) {
+            result.address = s7::DataAddress{s7::Width::Bit, panel.byte, panel.bit};
         }
         result.meaning = panel.resultText;
         return;
@@ -24,13 +24,13 @@ void Identify(std::string_view input, Identification& result)
     // The panel rejects every area name; a hexadecimal byte such as x10 that
     // it accepts has been handled above.
     result.rejected = true;
-    if (!StartsWithAreaName(input)) {
+    if (!s7::StartsWithAreaName(input)) {
         result.error = panel.resultText;
         return;
     }
-    DialectParse parsed = ParseDataBlockAddress(input);
+    s7::AddressParse parsed = s7::ParseDataBlockAddress(input);
     if (!parsed.Accepted()) {
-        result.error = std::move(parsed.error);
+        result.error = std::move(parsed.problem->message);
         result.otherArea = parsed.otherArea;
         return;
     }
@@ -40,25 +40,25 @@ void Identify(std::string_view input, Identification& result)
     if (parsed.address) {
         AppendAddressMeaning(result.meaning, *parsed.address);
     } else {
-        AppendRangeMeaning(result.meaning, SpanOf(*parsed.range));
+        AppendRangeMeaning(result.meaning, s7::SpanOf(*parsed.range));
     }
 }
 
 void Identification::AppendStep7Text(std::string& out) const
 {
     if (address) {
-        AppendAddressText(out, *address);
+        s7::AppendAddressText(out, *address);
     } else if (range) {
-        AppendRangeText(out, *range);
+        s7::AppendRangeText(out, *range);
     }
 }
 
-BitSpan Identification::Bits() const
+s7::BitSpan Identification::Bits() const
 {
     if (address) {
-        return SpanOf(*address);
+        return s7::SpanOf(*address);
     }
-    return range ? SpanOf(*range) : BitSpan{};
+    return range ? s7::SpanOf(*range) : s7::BitSpan{};
 }
 
 Identification Identify(std::string_view input)

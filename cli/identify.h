@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "address_dialect.h"
+#include "s7/address_syntax.h"
 
 namespace tavrino::cli {
 
@@ -15,10 +15,10 @@ struct Identification {
     // The DB59 address; empty when the input was rejected, and for panel
     // input whose byte lies outside the block (-5.0 means "unbekannt" to the
     // panel, but DB59.DBX-5.0 is no address).
-    std::optional<DataAddress> address;
+    std::optional<s7::DataAddress> address;
     // Instead of the address, the range that a full address names
     // (P#DB59.DBX262.0 BOOL 256, %DB59:1010:INT[3]).
-    std::optional<DataRange> range;
+    std::optional<s7::DataRange> range;
     std::string meaning; // a meaning or "unbekannt"; empty when rejected
     std::string error;   // the reason for a rejection; empty when accepted
     bool rejected = false;
@@ -37,7 +37,7 @@ struct Identification {
     // nothing when it names neither.
     void AppendStep7Text(std::string& out) const;
     // The bits it names; empty when it names neither.
-    BitSpan Bits() const;
+    s7::BitSpan Bits() const;
 };
 
 // Panel input goes through the panel's own lookup unchanged, so its errors

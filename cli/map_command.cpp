@@ -12,7 +12,7 @@ constexpr std::array<std::string_view, 6> kColumns{"screen", "item",       "addr
 
 } // namespace
 
-void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat format, Notation notation)
+void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat format, s7::Notation notation)
 {
     RecordWriter writer(out, format, kColumns);
     std::string address;
@@ -20,9 +20,9 @@ void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat 
         writer.Text(item.screen);
         writer.Text(item.name);
         address.clear();
-        AppendAddressText(address, item.address, notation);
+        s7::AppendAddressText(address, item.address, notation);
         writer.Text(address);
-        writer.Text(TypeName(item.address.width));
+        writer.Text(s7::TypeName(item.address.width));
         if (item.setupLine) {
             writer.Number(*item.setupLine);
         } else {
@@ -38,7 +38,7 @@ void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat 
 int RunMap(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)
 {
     OutputFormat format = OutputFormat::Csv;
-    Notation notation = Notation::Step7;
+    s7::Notation notation = s7::Notation::Step7;
     ArgumentReader args(arguments);
     while (!args.AtEnd()) {
         const std::string_view argument = args.Next();
@@ -48,9 +48,9 @@ int RunMap(std::span<const std::string_view> arguments, std::ostream& out, std::
         }
         if (args.Value("--notation", value)) {
             if (value == "step7") {
-                notation = Notation::Step7;
+                notation = s7::Notation::Step7;
             } else if (value == "tia") {
-                notation = Notation::Tia;
+                notation = s7::Notation::Tia;
             } else {
                 throw UsageError("unknown notation '" + std::string(value) + "'; expected step7 or tia");
             }

@@ -13,7 +13,8 @@ namespace tavrino::cli {
 
 // Columns screen, item, address, type, setup_line (a JSON number or null)
 // and meaning.
-void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat format, Notation notation);
+void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat format,
+              s7::Notation notation);
 
 // `arguments` follow the word "map". Returns the exit status.
 int RunMap(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);

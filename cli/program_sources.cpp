@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "plc/declaration.h"
-#include "plc/layout.h"
 #include "plc/line_reader.h"
+#include "s7/layout.h"
 
 namespace tavrino::cli {
 
@@ -117,7 +117,7 @@ PanelMembers::PanelMembers(std::span<const std::string_view> files, std::string_
     if (symbol.empty()) {
         return;
     }
-    plc::SourceFile declarations;
+    s7::SourceFile declarations;
     for (const std::string_view file : files) {
         std::string sections;
         if (file == "-") {
@@ -140,10 +140,10 @@ PanelMembers::PanelMembers(std::span<const std::string_view> files, std::string_
                              "; its declarations are not read");
             continue;
         }
-        for (plc::TypeDeclaration& type : read.source.types) {
+        for (s7::TypeDeclaration& type : read.source.types) {
             declarations.types.push_back(std::move(type));
         }
-        for (plc::DataBlockDeclaration& block : read.source.blocks) {
+        for (s7::DataBlockDeclaration& block : read.source.blocks) {
             declarations.blocks.push_back(std::move(block));
         }
     }
@@ -153,7 +153,7 @@ PanelMembers::PanelMembers(std::span<const std::string_view> files, std::string_
     std::string named = "\"";
     named += symbol;
     named += '"';
-    const plc::DataBlockDeclaration* block = declarations.FindBlock(symbol);
+    const s7::DataBlockDeclaration* block = declarations.FindBlock(symbol);
     if (block == nullptr) {
         block = declarations.FindBlock(59);
     }
@@ -162,16 +162,16 @@ PanelMembers::PanelMembers(std::span<const std::string_view> files, std::string_
                          " or DB 59) among the files; its members are listed as unresolved");
         return;
     }
-    plc::BlockLayoutResult laidOut = plc::BlockLayout::Of(declarations, *block);
+    s7::BlockLayoutResult laidOut = s7::BlockLayout::Of(declarations, *block);
     if (!laidOut.layout) {
         notes_.push_back("the declaration of " + block->name.Text("DB") + " cannot be laid out: " +
                          laidOut.problem->Text() + "; its members are listed as unresolved");
         return;
     }
     resolver_ = [layout = std::move(*laidOut.layout)](std::string_view path) -> plc::SymbolResolution {
-        const plc::ResolveResult resolved = layout.Resolve(path);
+        const s7::ResolveResult resolved = layout.Resolve(path);
         if (!resolved.placement) {
-            return {std::nullopt, resolved.error};
+            return {std::nullopt, resolved.problem->message};
         }
         if (!resolved.placement->address) {
             return {std::nullopt, resolved.placement->path + " is " + resolved.placement->type +

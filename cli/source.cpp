@@ -12,14 +12,14 @@
 #include "command_line.h"
 #include "core/bit_lookup.h"
 #include "core/version.h"
-#include "plc/layout.h"
+#include "s7/layout.h"
 #include "text_output.h"
 
 namespace tavrino::cli {
 namespace {
 
-using plc::Member;
-using plc::Type;
+using s7::Member;
+using s7::Type;
 
 // STEP 7 (classic) takes names of at most 24 characters; both dialects get
 // the same names, so that a program moves between them unchanged.
@@ -87,16 +87,16 @@ std::string Ascii(std::string_view utf8)
 
 std::string BitText(std::int64_t bit)
 {
-    return AddressText(BitAt(bit));
+    return s7::AddressText(s7::BitAt(bit));
 }
 
 std::string ByteText(std::int64_t byte)
 {
-    return AddressText({Width::Byte, static_cast<std::int32_t>(byte), 0});
+    return s7::AddressText({s7::Width::Byte, static_cast<std::int32_t>(byte), 0});
 }
 
 // DB59.DBX88.5, DB59.DBB12..DB59.DBB23 or, for bits, DB59.DBX262.0..DB59.DBX293.7.
-std::string SpanText(BitSpan bits, bool asBits)
+std::string SpanText(s7::BitSpan bits, bool asBits)
 {
     if (bits.Size() == 1) {
         return BitText(bits.first);
@@ -148,33 +148,33 @@ Member Declared(std::string name, Type type, std::string comment)
     return member;
 }
 
-Type ElementaryOf(Width width)
+Type ElementaryOf(s7::Width width)
 {
     switch (width) {
-    case Width::Bit:
-        return Type::Of(plc::Elementary::Bool);
-    case Width::Byte:
-        return Type::Of(plc::Elementary::Byte);
-    case Width::Word:
-        return Type::Of(plc::Elementary::Word);
-    case Width::DoubleWord:
-        return Type::Of(plc::Elementary::DWord);
+    case s7::Width::Bit:
+        return Type::Element(s7::ElementType::Bool);
+    case s7::Width::Byte:
+        return Type::Element(s7::ElementType::Byte);
+    case s7::Width::Word:
+        return Type::Element(s7::ElementType::Word);
+    case s7::Width::DoubleWord:
+        return Type::Element(s7::ElementType::DWord);
     }
-    return Type::Of(plc::Elementary::Byte);
+    return Type::Element(s7::ElementType::Byte);
 }
 
 // ---- The shapes of repeated items.
 
 std::int64_t FirstBit(const PanelItem& item)
 {
-    return SpanOf(item.address).first;
+    return s7::SpanOf(item.address).first;
 }
 
 // True when `members`, placed from `first` on, take exactly the bits
 // [first, end), each expected path at its address and the expected
 // addresses covering every bit: no padding, no gap.
 bool FitsExactly(const std::vector<Member>& members, std::int64_t first, std::int64_t end,
-                 const std::vector<std::pair<std::string, DataAddress>>& expected)
+                 const std::vector<std::pair<std::string, s7::DataAddress>>& expected)
 {
     // A STRUCT or ARRAY starts at an even byte.
     if (first % 16 != 0) {
@@ -182,21 +182,21 @@ bool FitsExactly(const std::vector<Member>& members, std::int64_t first, std::in
     }
     std::int64_t covered = 0;
     for (const auto& [path, address] : expected) {
-        covered += SpanOf(address).Size();
+        covered += s7::SpanOf(address).Size();
     }
     if (covered != end - first) {
         return false;
     }
-    const plc::SourceFile none;
-    plc::DataBlockDeclaration block;
+    const s7::SourceFile none;
+    s7::DataBlockDeclaration block;
     block.type = Type::Struct(members);
-    const plc::BlockLayoutResult result = plc::BlockLayout::Of(none, block);
+    const s7::BlockLayoutResult result = s7::BlockLayout::Of(none, block);
     if (!result.layout || result.layout->Bytes() * 8 != end - first) {
         return false;
     }
     for (const auto& [path, address] : expected) {
-        const plc::ResolveResult resolved = result.layout->Resolve(path);
-        DataAddress relative = address;
+        const s7::ResolveResult resolved = result.layout->Resolve(path);
+        s7::DataAddress relative = address;
         relative.byte -= static_cast<std::int32_t>(first / 8);
         if (!resolved.placement || resolved.placement->address != relative) {
             return false;
@@ -213,7 +213,8 @@ const BitMeaningRule* RuleOf(const PanelItem& item)
 bool AllBits(const PanelCatalogue& catalogue, const std::vector<std::size_t>& indices)
 {
     return !indices.empty() && std::all_of(indices.begin(), indices.end(), [&catalogue](std::size_t i) {
-        return catalogue.Items()[i].address.width == Width::Bit && RuleOf(catalogue.Items()[i]) != nullptr;
+        return catalogue.Items()[i].address.width == s7::Width::Bit &&
+               RuleOf(catalogue.Items()[i]) != nullptr;
     });
 }
 
@@ -272,17 +273,18 @@ std::optional<Piece> GroupShape(const PanelCatalogue& catalogue, const std::vect
         const auto slash = full.find(" / ");
         const std::int64_t inside = FirstBit(items[i]) - piece.first;
         functions.push_back(
-            Declared(name(i), Type::Of(plc::Elementary::Bool),
+            Declared(name(i), Type::Element(s7::ElementType::Bool),
                      "+" + std::to_string(inside / 8) + "." + std::to_string(inside % 8) + " " +
                          Ascii(slash == std::string_view::npos ? full : full.substr(slash + 3))));
     }
     const std::int64_t groupBytes = (piece.end - piece.first) / 8 / (high - low + 1);
-    Member array = Declared("Gruppe", Type::Array(low, high, Type::Struct(std::move(functions))),
-                            std::to_string(high - low + 1) + " groups of " + std::to_string(groupBytes) +
-                                " bytes: Gruppe[g] from " +
-                                AddressText({Width::Byte, static_cast<std::int32_t>(piece.first / 8), 0}) +
-                                " + " + std::to_string(groupBytes) + " * (g - " + std::to_string(low) + ")");
-    std::vector<std::pair<std::string, DataAddress>> expected;
+    Member array =
+        Declared("Gruppe", Type::Array(low, high, Type::Struct(std::move(functions))),
+                 std::to_string(high - low + 1) + " groups of " + std::to_string(groupBytes) +
+                     " bytes: Gruppe[g] from " +
+                     s7::AddressText({s7::Width::Byte, static_cast<std::int32_t>(piece.first / 8), 0}) +
+                     " + " + std::to_string(groupBytes) + " * (g - " + std::to_string(low) + ")");
+    std::vector<std::pair<std::string, s7::DataAddress>> expected;
     for (const auto& [number, members] : groups) {
         for (const std::size_t i : members) {
             const std::string path = wrapper + ".Gruppe[" + std::to_string(number) + "]." + name(i);
@@ -316,7 +318,7 @@ std::optional<Piece> BitArrayShape(const PanelCatalogue& catalogue, const std::v
     const std::string name(rule.identifier);
     int low = items[all.front()].number;
     int high = low;
-    std::vector<std::pair<std::string, DataAddress>> expected;
+    std::vector<std::pair<std::string, s7::DataAddress>> expected;
     for (const std::size_t i : all) {
         low = std::min(low, items[i].number);
         high = std::max(high, items[i].number);
@@ -325,7 +327,7 @@ std::optional<Piece> BitArrayShape(const PanelCatalogue& catalogue, const std::v
         piece.claims.push_back({false, i, path});
     }
     std::vector<Member> top;
-    top.push_back(Declared(name, Type::Array(low, high, Type::Of(plc::Elementary::Bool)),
+    top.push_back(Declared(name, Type::Array(low, high, Type::Element(s7::ElementType::Bool)),
                            SpanText({piece.first, piece.end}, true) + " " + Ascii(rule.meaning)));
     if (!FitsExactly(top, piece.first, piece.end, expected)) {
         return std::nullopt;
@@ -351,11 +353,11 @@ std::optional<Piece> BitStructShape(const PanelCatalogue& catalogue, const std::
     const BitMeaningRule& rule = *RuleOf(items[all.front()]);
     const std::string name(rule.identifier);
     std::vector<Member> bits;
-    std::vector<std::pair<std::string, DataAddress>> expected;
+    std::vector<std::pair<std::string, s7::DataAddress>> expected;
     for (const std::size_t i : all) {
         const std::string member = memberName(items[i]);
-        bits.push_back(Declared(member, Type::Of(plc::Elementary::Bool),
-                                AddressText(items[i].address) + " " + Ascii(items[i].name)));
+        bits.push_back(Declared(member, Type::Element(s7::ElementType::Bool),
+                                s7::AddressText(items[i].address) + " " + Ascii(items[i].name)));
         const std::string path = name + "." + member;
         expected.emplace_back(path, items[i].address);
         piece.claims.push_back({false, i, path});
@@ -375,27 +377,28 @@ std::optional<Piece> BitStructShape(const PanelCatalogue& catalogue, const std::
 Piece FlatItem(const PanelItem& item, std::size_t index)
 {
     Piece piece;
-    const BitSpan span = SpanOf(item.address);
+    const s7::BitSpan span = s7::SpanOf(item.address);
     piece.first = span.first;
     piece.end = span.end;
-    const bool odd =
-        item.address.width != Width::Bit && item.address.width != Width::Byte && item.address.byte % 2 != 0;
+    const bool odd = item.address.width != s7::Width::Bit && item.address.width != s7::Width::Byte &&
+                     item.address.byte % 2 != 0;
     if (!odd) {
         piece.Add(Declared(item.identifier, ElementaryOf(item.address.width),
-                           AddressText(item.address) + " " + Ascii(item.meaning)),
+                           s7::AddressText(item.address) + " " + Ascii(item.meaning)),
                   span.first);
         piece.claims.push_back({false, index, item.identifier});
         return piece;
     }
-    const int count = ByteCount(item.address.width);
+    const int count = s7::ByteCount(item.address.width);
     for (int k = 0; k < count; ++k) {
         const std::int32_t byte = item.address.byte + k;
         const std::string name = Suffixed(item.identifier, PlaceSuffix(byte));
         const std::string which =
             count == 2 ? (k == 0 ? "high byte" : "low byte") : "byte " + std::to_string(k + 1) + " of 4";
-        piece.Add(Declared(name, Type::Of(plc::Elementary::Byte),
+        piece.Add(Declared(name, Type::Element(s7::ElementType::Byte),
                            ByteText(byte) + " " + Ascii(item.meaning) + ", " + which + " (a " +
-                               std::string(TypeName(item.address.width)) + " cannot start at an odd byte)"),
+                               std::string(s7::TypeName(item.address.width)) +
+                               " cannot start at an odd byte)"),
                   std::int64_t{byte} * 8);
         piece.claims.push_back({false, index, name});
     }
@@ -475,31 +478,31 @@ Piece RangePiece(const PanelRange& range, std::size_t index)
     piece.end = range.bits.end;
     const std::string id(range.identifier);
     const std::string meaning = Ascii(range.meaning);
-    const auto add = [&](std::string name, Type type, BitSpan bits, bool asBits) {
+    const auto add = [&](std::string name, Type type, s7::BitSpan bits, bool asBits) {
         std::string address = SpanText(bits, asBits);
-        if (type.kind == Type::Kind::Elementary && type.elementary == plc::Elementary::Word) {
-            address = AddressText({Width::Word, static_cast<std::int32_t>(bits.first / 8), 0});
+        if (type.kind == Type::Kind::Element && type.elementType == s7::ElementType::Word) {
+            address = s7::AddressText({s7::Width::Word, static_cast<std::int32_t>(bits.first / 8), 0});
         }
         piece.claims.push_back({true, index, name});
         piece.Add(Declared(std::move(name), std::move(type), address + " " + meaning), bits.first);
     };
     if (range.bits.Size() == 1) {
-        add(id, Type::Of(plc::Elementary::Bool), range.bits, true);
+        add(id, Type::Element(s7::ElementType::Bool), range.bits, true);
         return piece;
     }
     // Numbered bits at an even byte: an ARRAY OF BOOL by their numbers.
     if (const auto numbers = NumberedBits(range.meaning);
         numbers && numbers->second - numbers->first + 1 == range.bits.Size() && range.bits.first % 16 == 0 &&
         range.bits.Size() % 16 == 0) {
-        add(id, Type::Array(numbers->first, numbers->second, Type::Of(plc::Elementary::Bool)), range.bits,
-            true);
+        add(id, Type::Array(numbers->first, numbers->second, Type::Element(s7::ElementType::Bool)),
+            range.bits, true);
         return piece;
     }
     std::int64_t bit = range.bits.first;
     const auto bools = [&](std::int64_t end) {
         for (; bit < end; ++bit) {
-            add(Suffixed(id, PlaceSuffix(bit / 8, bit % 8)), Type::Of(plc::Elementary::Bool), {bit, bit + 1},
-                true);
+            add(Suffixed(id, PlaceSuffix(bit / 8, bit % 8)), Type::Element(s7::ElementType::Bool),
+                {bit, bit + 1}, true);
         }
     };
     bools(std::min(range.bits.end, (bit + 7) / 8 * 8));
@@ -507,15 +510,15 @@ Piece RangePiece(const PanelRange& range, std::size_t index)
     const std::int64_t endByte = range.bits.end / 8;
     const bool whole = range.bits.first % 8 == 0 && range.bits.end % 8 == 0;
     if (whole && endByte - byte == 1) {
-        add(id, Type::Of(plc::Elementary::Byte), range.bits, false);
+        add(id, Type::Element(s7::ElementType::Byte), range.bits, false);
         return piece;
     }
     if (whole && endByte - byte == 2 && byte % 2 == 0) {
-        add(id, Type::Of(plc::Elementary::Word), range.bits, false);
+        add(id, Type::Element(s7::ElementType::Word), range.bits, false);
         return piece;
     }
     const auto single = [&] {
-        add(Suffixed(id, PlaceSuffix(byte)), Type::Of(plc::Elementary::Byte), {byte * 8, byte * 8 + 8},
+        add(Suffixed(id, PlaceSuffix(byte)), Type::Element(s7::ElementType::Byte), {byte * 8, byte * 8 + 8},
             false);
         ++byte;
     };
@@ -525,7 +528,7 @@ Piece RangePiece(const PanelRange& range, std::size_t index)
     if (const std::int64_t even = (endByte - byte) / 2 * 2; even >= 2) {
         add(id,
             Type::Array(static_cast<std::int32_t>(byte), static_cast<std::int32_t>(byte + even - 1),
-                        Type::Of(plc::Elementary::Byte)),
+                        Type::Element(s7::ElementType::Byte)),
             {byte * 8, (byte + even) * 8}, false);
         byte += even;
     }
@@ -546,7 +549,7 @@ public:
     // Places `member`, which must start at bit `start`.
     void Place(Member member, std::int64_t start)
     {
-        const plc::TypeSizeResult size = plc::SizeOf(member.type, none_);
+        const s7::TypeSizeResult size = s7::SizeOf(member.type, none_);
         if (size.problem) {
             throw std::logic_error("source: " + member.name + ": " + size.problem->Text());
         }
@@ -569,7 +572,7 @@ public:
         }
         const auto bools = [&](std::int64_t end) {
             for (; bit < end; ++bit) {
-                Reserve("Reserve" + PlaceSuffix(bit / 8, bit % 8), Type::Of(plc::Elementary::Bool),
+                Reserve("Reserve" + PlaceSuffix(bit / 8, bit % 8), Type::Element(s7::ElementType::Bool),
                         {bit, bit + 1}, true);
             }
         };
@@ -577,8 +580,8 @@ public:
         std::int64_t byte = bit / 8;
         const std::int64_t targetByte = target / 8;
         const auto single = [&] {
-            Reserve("Reserve" + PlaceSuffix(byte), Type::Of(plc::Elementary::Byte), {byte * 8, byte * 8 + 8},
-                    false);
+            Reserve("Reserve" + PlaceSuffix(byte), Type::Element(s7::ElementType::Byte),
+                    {byte * 8, byte * 8 + 8}, false);
             ++byte;
         };
         if (byte < targetByte && byte % 2 != 0) {
@@ -587,7 +590,7 @@ public:
         if (const std::int64_t even = (targetByte - byte) / 2 * 2; even >= 2) {
             Reserve("Reserve" + PlaceSuffix(byte),
                     Type::Array(static_cast<std::int32_t>(byte), static_cast<std::int32_t>(byte + even - 1),
-                                Type::Of(plc::Elementary::Byte)),
+                                Type::Element(s7::ElementType::Byte)),
                     {byte * 8, (byte + even) * 8}, false);
             byte += even;
         }
@@ -604,7 +607,7 @@ public:
     }
 
 private:
-    void Reserve(std::string name, Type type, BitSpan bits, bool asBits)
+    void Reserve(std::string name, Type type, s7::BitSpan bits, bool asBits)
     {
         Place(Declared(std::move(name), std::move(type),
                        SpanText(bits, asBits) + " " + std::string(kUnknownMeaning)),
@@ -612,8 +615,8 @@ private:
     }
 
     std::vector<Member>& members_;
-    plc::MemberCursor cursor_;
-    const plc::SourceFile none_{};
+    s7::MemberCursor cursor_;
+    const s7::SourceFile none_{};
 };
 
 // ---- Writing.
@@ -632,30 +635,30 @@ constexpr Dialect kTia{"Struct", "END_STRUCT;", ";", 3, 6};
 // The comment column, where the declarations leave room for it.
 constexpr std::size_t kCommentColumn = 48;
 
-std::string TiaName(plc::Elementary type)
+std::string TiaName(s7::ElementType type)
 {
     switch (type) {
-    case plc::Elementary::Bool:
+    case s7::ElementType::Bool:
         return "Bool";
-    case plc::Elementary::Byte:
+    case s7::ElementType::Byte:
         return "Byte";
-    case plc::Elementary::Word:
+    case s7::ElementType::Word:
         return "Word";
-    case plc::Elementary::DWord:
+    case s7::ElementType::DWord:
         return "DWord";
     default:
         break;
     }
     // Not written by this command; TIA takes the STEP 7 spelling as well.
-    return std::string(plc::ElementaryName(type));
+    return std::string(s7::TypeName(type));
 }
 
 std::string TypeText(const Type& type, SourceDialect dialect)
 {
     const bool tia = dialect == SourceDialect::Tia;
     switch (type.kind) {
-    case Type::Kind::Elementary:
-        return tia ? TiaName(type.elementary) : std::string(plc::ElementaryName(type.elementary));
+    case Type::Kind::Element:
+        return tia ? TiaName(type.elementType) : std::string(s7::TypeName(type.elementType));
     case Type::Kind::Array: {
         const std::string low = std::to_string(type.low);
         const std::string high = std::to_string(type.high);

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "core/panel_catalogue.h"
-#include "plc/declaration.h"
+#include "s7/declaration.h"
 
 namespace tavrino::cli {
 
@@ -27,7 +27,7 @@ enum class SourceDialect { Step7, Tia };
 
 // The members of DB59 and where each catalogue entry stands among them.
 struct Db59Declaration {
-    std::vector<plc::Member> members; // in address order
+    std::vector<s7::Member> members; // in address order
     // For each item of the catalogue, in its order: the path of its member,
     // or the paths of its bytes when it is a word or double word at an odd
     // byte (DB59.DBW79), in address order.

@@ -39,7 +39,7 @@ XrefWriter::XrefWriter(std::ostream& out, OutputFormat format)
     }
 }
 
-const XrefWriter::Described& XrefWriter::Describe(const DataAddress& address)
+const XrefWriter::Described& XrefWriter::Describe(const s7::DataAddress& address)
 {
     const auto slot =
         static_cast<std::size_t>(address.byte * 37 + address.bit * 7 + static_cast<int>(address.width)) %
@@ -51,14 +51,14 @@ const XrefWriter::Described& XrefWriter::Describe(const DataAddress& address)
     d.valid = true;
     d.address = address;
     scratch_.clear();
-    AppendAddressText(scratch_, address);
+    s7::AppendAddressText(scratch_, address);
     d.text = writer_.Encode(scratch_);
     // Every item the access shares a bit with, in address order; a byte or
     // word may span several, even of two screens.
     std::string screens;
     std::string items;
     std::string_view lastScreen;
-    Catalogue().ForEachItemIn(SpanOf(address), [&](const PanelItem& item) {
+    Catalogue().ForEachItemIn(s7::SpanOf(address), [&](const PanelItem& item) {
         if (item.screen != lastScreen) {
             if (!screens.empty()) {
                 screens += "; ";

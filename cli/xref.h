@@ -34,13 +34,13 @@ private:
     // memory stays flat.
     struct Described {
         bool valid = false;
-        DataAddress address;
+        s7::DataAddress address;
         std::string text;
         std::string screens;
         std::string items;
         std::string meaning;
     };
-    const Described& Describe(const DataAddress& address);
+    const Described& Describe(const s7::DataAddress& address);
 
     RecordWriter writer_;
     std::string file_; // the file of the last row, and its cell

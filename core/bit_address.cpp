@@ -57,13 +57,13 @@ std::string AddBits(std::string_view base, std::int32_t offset)
     return std::to_string(result.byte) + "." + std::to_string(result.bit);
 }
 
-DataAddress BitAfter(std::string_view base, std::int32_t offset)
+s7::DataAddress BitAfter(std::string_view base, std::int32_t offset)
 {
     const BitNumbers result = AddBitNumbers(base, offset);
-    if (result.byte < 0 || result.byte > kHighestByte) {
+    if (result.byte < 0 || result.byte > s7::kHighestByte) {
         ThrowInvalidBase(base);
     }
-    return {Width::Bit, static_cast<std::int32_t>(result.byte), static_cast<std::int32_t>(result.bit)};
+    return {s7::Width::Bit, static_cast<std::int32_t>(result.byte), static_cast<std::int32_t>(result.bit)};
 }
 
 std::string BitAddressText(std::string_view bitAddress)

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "data_address.h"
+#include "s7/address.h"
 
 namespace tavrino {
 
@@ -29,7 +29,7 @@ public:
 std::string AddBits(std::string_view base, std::int32_t offset);
 // The same bit, typed. Throws AddressError as AddBits does, and also when the
 // bit lies outside bytes 0 to kHighestByte.
-DataAddress BitAfter(std::string_view base, std::int32_t offset);
+s7::DataAddress BitAfter(std::string_view base, std::int32_t offset);
 
 // "DB59.DBX" followed by the byte.bit text.
 std::string BitAddressText(std::string_view bitAddress);

@@ -4,7 +4,7 @@
 #include <limits>
 #include <optional>
 
-#include "integer_text.h"
+#include "s7/integers.h"
 
 namespace tavrino {
 
@@ -153,16 +153,16 @@ std::string_view BitMeaning(std::int32_t byte, std::int32_t bit)
     return rule == nullptr ? kUnknownMeaning : rule->meaning;
 }
 
-void AppendAddressMeaning(std::string& out, const DataAddress& address)
+void AppendAddressMeaning(std::string& out, const s7::DataAddress& address)
 {
-    if (address.width == Width::Bit) {
+    if (address.width == s7::Width::Bit) {
         out += BitMeaning(address.byte, address.bit);
         return;
     }
-    AppendRangeMeaning(out, SpanOf(address));
+    AppendRangeMeaning(out, s7::SpanOf(address));
 }
 
-void AppendRangeMeaning(std::string& out, BitSpan bits)
+void AppendRangeMeaning(std::string& out, s7::BitSpan bits)
 {
     // Every distinct meaning is the text of at least one rule.
     std::array<std::string_view, BitMeaningRules.size()> meanings;
@@ -196,14 +196,14 @@ void AppendRangeMeaning(std::string& out, BitSpan bits)
     }
 }
 
-std::string RangeMeaning(BitSpan bits)
+std::string RangeMeaning(s7::BitSpan bits)
 {
     std::string meaning;
     AppendRangeMeaning(meaning, bits);
     return meaning;
 }
 
-std::string AddressMeaning(const DataAddress& address)
+std::string AddressMeaning(const s7::DataAddress& address)
 {
     std::string meaning;
     AppendAddressMeaning(meaning, address);
@@ -257,7 +257,7 @@ BitLookup LookUpBit(std::string_view text)
     }
     // A whole integer is completed with ".0"; its byte text is then the
     // integer itself and its bit 0, so it always passes the checks below.
-    if (const auto whole = ParseInteger(text)) {
+    if (const auto whole = s7::ParseInteger(text)) {
         return {BitMeaning(*whole, 0), false, *whole, 0};
     }
     const auto reject = [](std::string_view message) { return BitLookup{message, true, 0, 0}; };
@@ -267,11 +267,11 @@ BitLookup LookUpBit(std::string_view text)
     if (point == std::string_view::npos || point == 0 || point + 1 == text.size()) {
         return reject(kFormError);
     }
-    const auto byte = ParseInteger(text.substr(0, point));
+    const auto byte = s7::ParseInteger(text.substr(0, point));
     if (!byte) {
         return reject(kNumberError);
     }
-    const auto bit = ParseInteger(text.substr(point + 1));
+    const auto bit = s7::ParseInteger(text.substr(point + 1));
     if (!bit) {
         return reject(kNumberError);
     }
@@ -286,7 +286,7 @@ BitLookupResult IdentifyBit(std::string_view text)
     const BitLookup lookup = LookUpBit(text);
     BitLookupResult result;
     result.normalisedText = std::string(text);
-    if (ParseInteger(text)) {
+    if (s7::ParseInteger(text)) {
         result.normalisedText += ".0";
     }
     result.resultText = std::string(lookup.resultText);

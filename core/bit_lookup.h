@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "data_address.h"
+#include "s7/address.h"
 
 namespace tavrino {
 
@@ -75,15 +75,15 @@ const BitMeaningRule* BitRule(std::int32_t byte, std::int32_t bit);
 // For a bit, its meaning. For a byte, word or double word, the distinct
 // meanings of all covered bits in address order, joined by "; "; bits that no
 // rule names are left out, and "unbekannt" stands only when none is named.
-std::string AddressMeaning(const DataAddress& address);
+std::string AddressMeaning(const s7::DataAddress& address);
 // The same, appended to `out` without a temporary string.
-void AppendAddressMeaning(std::string& out, const DataAddress& address);
+void AppendAddressMeaning(std::string& out, const s7::DataAddress& address);
 
 // The meaning of any run of bits, such as a range's: the distinct meanings
 // of its bits in address order, joined by "; ", as AddressMeaning names a
 // word; "unbekannt" when no bit is named.
-std::string RangeMeaning(BitSpan bits);
+std::string RangeMeaning(s7::BitSpan bits);
 // The same, appended to `out` without a temporary string.
-void AppendRangeMeaning(std::string& out, BitSpan bits);
+void AppendRangeMeaning(std::string& out, s7::BitSpan bits);
 
 } // namespace tavrino

@@ -31,7 +31,7 @@ std::string_view SideWord(int side)
 }
 
 // The rule's identifier names an item that is the rule's whole area.
-std::string RuleIdentifier(const DataAddress& address)
+std::string RuleIdentifier(const s7::DataAddress& address)
 {
     return std::string(BitRule(address.byte, address.bit)->identifier);
 }
@@ -41,7 +41,7 @@ public:
     explicit Builder(std::vector<PanelItem>& items) : m_items(items) {}
 
     void Add(ItemKind kind, std::string_view screen, std::string name, std::string identifier,
-             const DataAddress& address, std::optional<int> setupLine, int number, int function = 0,
+             const s7::DataAddress& address, std::optional<int> setupLine, int number, int function = 0,
              int side = 0)
     {
         m_items.push_back({kind, screen, std::move(name), std::move(identifier), address, setupLine,
@@ -133,7 +133,7 @@ PanelCatalogue::PanelCatalogue()
               RuleIdentifier(kSetupLineWord), kSetupLineWord, std::nullopt, 1);
 
     for (std::size_t i = 0; i < m_items.size(); ++i) {
-        const BitSpan span = SpanOf(m_items[i].address);
+        const s7::BitSpan span = s7::SpanOf(m_items[i].address);
         m_byFirstBit.emplace_back(span.first, i);
         m_longestItem = std::max(m_longestItem, span.Size());
     }
@@ -147,7 +147,7 @@ PanelCatalogue::PanelCatalogue()
     const std::int64_t end = (std::int64_t{m_lastNamedByte} + 1) * 8;
     std::vector<bool> itemBits(static_cast<std::size_t>(end), false);
     for (const PanelItem& item : m_items) {
-        const BitSpan span = SpanOf(item.address);
+        const s7::BitSpan span = s7::SpanOf(item.address);
         for (std::int64_t bit = span.first; bit < span.end; ++bit) {
             itemBits[static_cast<std::size_t>(bit)] = true;
         }
@@ -156,7 +156,7 @@ PanelCatalogue::PanelCatalogue()
     for (std::int64_t bit = 0; bit <= end; ++bit) {
         const BitMeaningRule* rule = nullptr;
         if (bit < end && !itemBits[static_cast<std::size_t>(bit)]) {
-            const DataAddress address = BitAt(bit);
+            const s7::DataAddress address = s7::BitAt(bit);
             rule = BitRule(address.byte, address.bit);
         }
         if (rule != open && open != nullptr) {
@@ -177,9 +177,9 @@ PanelCatalogue::Index::const_iterator PanelCatalogue::FirstCandidate(std::int64_
                             std::pair<std::int64_t, std::size_t>{bit - m_longestItem + 1, 0});
 }
 
-const PanelItem* PanelCatalogue::ItemAt(const DataAddress& address) const
+const PanelItem* PanelCatalogue::ItemAt(const s7::DataAddress& address) const
 {
-    const BitSpan span = SpanOf(address);
+    const s7::BitSpan span = s7::SpanOf(address);
     for (auto it = FirstCandidate(span.first); it != m_byFirstBit.end() && it->first <= span.first; ++it) {
         if (m_items[it->second].address == address) {
             return &m_items[it->second];

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "data_address.h"
+#include "s7/address.h"
 
 namespace tavrino {
 
@@ -37,7 +37,7 @@ struct PanelItem {
     // ASCII letters, digits and '_', at most 24 characters, unique over the
     // catalogue and stable from release to release: "Endlage_G05_F03_Plus".
     std::string identifier;
-    DataAddress address;
+    s7::DataAddress address;
     std::optional<int> setupLine;
     std::string meaning; // as the reverse lookup names the address
 
@@ -56,7 +56,7 @@ struct PanelItem {
 struct PanelRange {
     std::string_view identifier; // as PanelItem::identifier; unique over ranges and items
     std::string_view meaning;
-    BitSpan bits;
+    s7::BitSpan bits;
 };
 
 class PanelCatalogue {
@@ -83,18 +83,18 @@ public:
 
     // Calls `visit(const PanelItem&)` for every item that shares a bit with
     // `bits`, in address order.
-    template <typename Visit> void ForEachItemIn(BitSpan bits, Visit visit) const
+    template <typename Visit> void ForEachItemIn(s7::BitSpan bits, Visit visit) const
     {
         auto it = FirstCandidate(bits.first);
         for (; it != m_byFirstBit.end() && it->first < bits.end; ++it) {
             const PanelItem& item = m_items[it->second];
-            if (SpanOf(item.address).Overlaps(bits)) {
+            if (s7::SpanOf(item.address).Overlaps(bits)) {
                 visit(item);
             }
         }
     }
     // The item at exactly this address, nullptr when there is none.
-    const PanelItem* ItemAt(const DataAddress& address) const;
+    const PanelItem* ItemAt(const s7::DataAddress& address) const;
 
 private:
     using Index = std::vector<std::pair<std::int64_t, std::size_t>>;

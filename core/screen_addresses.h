@@ -129,22 +129,22 @@ constexpr int WorkpieceSetupLine(int setupLineBase, int workpiece, int column)
 
 struct CounterEntry {
     std::string_view name;
-    DataAddress address;
+    s7::DataAddress address;
 };
 
 inline constexpr std::array<CounterEntry, 7> kCounterEntries{{
-    {"Gesamtzähler Werkstücke", {Width::DoubleWord, 1006, 0}},
-    {"Gesamtzähler NIO", {Width::Word, 1010, 0}},
-    {"Tageszähler gesamt", {Width::Word, 1012, 0}},
-    {"Tageszähler NIO", {Width::Word, 1014, 0}},
-    {"Rücksetzen Gesamtzähler", {Width::Bit, 58, 0}},
-    {"Rücksetzen Tageszähler", {Width::Bit, 58, 1}},
-    {"Rücksetzen Schichtzähler", {Width::Bit, 58, 2}},
+    {"Gesamtzähler Werkstücke", {s7::Width::DoubleWord, 1006, 0}},
+    {"Gesamtzähler NIO", {s7::Width::Word, 1010, 0}},
+    {"Tageszähler gesamt", {s7::Width::Word, 1012, 0}},
+    {"Tageszähler NIO", {s7::Width::Word, 1014, 0}},
+    {"Rücksetzen Gesamtzähler", {s7::Width::Bit, 58, 0}},
+    {"Rücksetzen Tageszähler", {s7::Width::Bit, 58, 1}},
+    {"Rücksetzen Schichtzähler", {s7::Width::Bit, 58, 2}},
 }};
 
 // ---- The setup-line word, DB59.DBW79 (its text is kSetupLineWordAddress).
 
-inline constexpr DataAddress kSetupLineWord{Width::Word, 79, 0};
+inline constexpr s7::DataAddress kSetupLineWord{s7::Width::Word, 79, 0};
 inline constexpr std::string_view kSetupLineWordName = "Einrichtzeile BCD-codiert";
 
 } // namespace tavrino

@@ -29,17 +29,19 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/address_dialect.h"
 #include "cli/identify.h"
 #include "core/bit_lookup.h"
 #include "fuzz/fuzz_check.h"
+#include "s7/address_syntax.h"
+
+namespace s7 = tavrino::s7;
 
 namespace {
 
-using tavrino::DataAddress;
-using tavrino::DataRange;
-using tavrino::ElementType;
-using tavrino::Width;
+using tavrino::s7::DataAddress;
+using tavrino::s7::DataRange;
+using tavrino::s7::ElementType;
+using tavrino::s7::Width;
 
 char Upper(char c)
 {
@@ -63,41 +65,41 @@ bool IsDigit(char c)
 
 struct NamedWidth {
     std::string_view name;
-    std::optional<Width> width; // none for the 8-byte types
+    std::optional<s7::Width> width; // none for the 8-byte types
 };
 
 // Each name with the width it stands for, as engineers write them.
 constexpr std::array<NamedWidth, 4> kAreaLetters{{
-    {"DBX", Width::Bit},
-    {"DBB", Width::Byte},
-    {"DBW", Width::Word},
-    {"DBD", Width::DoubleWord},
+    {"DBX", s7::Width::Bit},
+    {"DBB", s7::Width::Byte},
+    {"DBW", s7::Width::Word},
+    {"DBD", s7::Width::DoubleWord},
 }};
 constexpr std::array<NamedWidth, 29> kCommaTypes{{
-    {"X", Width::Bit},
-    {"B", Width::Byte},
-    {"BYTE", Width::Byte},
-    {"C", Width::Byte},
-    {"CHAR", Width::Byte},
-    {"I", Width::Word},
-    {"INT", Width::Word},
-    {"W", Width::Word},
-    {"WORD", Width::Word},
-    {"DI", Width::DoubleWord},
-    {"DINT", Width::DoubleWord},
-    {"DW", Width::DoubleWord},
-    {"DWORD", Width::DoubleWord},
-    {"R", Width::DoubleWord},
-    {"REAL", Width::DoubleWord},
-    {"SINT", Width::Byte},
-    {"USINT", Width::Byte},
-    {"UINT", Width::Word},
-    {"S5TIME", Width::Word},
-    {"DATE", Width::Word},
-    {"UDINT", Width::DoubleWord},
-    {"TIME", Width::DoubleWord},
-    {"TIME_OF_DAY", Width::DoubleWord},
-    {"TOD", Width::DoubleWord},
+    {"X", s7::Width::Bit},
+    {"B", s7::Width::Byte},
+    {"BYTE", s7::Width::Byte},
+    {"C", s7::Width::Byte},
+    {"CHAR", s7::Width::Byte},
+    {"I", s7::Width::Word},
+    {"INT", s7::Width::Word},
+    {"W", s7::Width::Word},
+    {"WORD", s7::Width::Word},
+    {"DI", s7::Width::DoubleWord},
+    {"DINT", s7::Width::DoubleWord},
+    {"DW", s7::Width::DoubleWord},
+    {"DWORD", s7::Width::DoubleWord},
+    {"R", s7::Width::DoubleWord},
+    {"REAL", s7::Width::DoubleWord},
+    {"SINT", s7::Width::Byte},
+    {"USINT", s7::Width::Byte},
+    {"UINT", s7::Width::Word},
+    {"S5TIME", s7::Width::Word},
+    {"DATE", s7::Width::Word},
+    {"UDINT", s7::Width::DoubleWord},
+    {"TIME", s7::Width::DoubleWord},
+    {"TIME_OF_DAY", s7::Width::DoubleWord},
+    {"TOD", s7::Width::DoubleWord},
     {"LWORD", std::nullopt},
     {"LINT", std::nullopt},
     {"ULINT", std::nullopt},
@@ -105,44 +107,44 @@ constexpr std::array<NamedWidth, 29> kCommaTypes{{
     {"LTIME", std::nullopt},
 }};
 constexpr std::array<NamedWidth, 22> kTiaTypes{{
-    {"BOOL", Width::Bit},         {"BYTE", Width::Byte},
-    {"CHAR", Width::Byte},        {"SINT", Width::Byte},
-    {"USINT", Width::Byte},       {"WORD", Width::Word},
-    {"INT", Width::Word},         {"UINT", Width::Word},
-    {"S5TIME", Width::Word},      {"DATE", Width::Word},
-    {"DWORD", Width::DoubleWord}, {"DINT", Width::DoubleWord},
-    {"UDINT", Width::DoubleWord}, {"REAL", Width::DoubleWord},
-    {"TIME", Width::DoubleWord},  {"TIME_OF_DAY", Width::DoubleWord},
-    {"TOD", Width::DoubleWord},   {"LWORD", std::nullopt},
-    {"LINT", std::nullopt},       {"ULINT", std::nullopt},
-    {"LREAL", std::nullopt},      {"LTIME", std::nullopt},
+    {"BOOL", s7::Width::Bit},         {"BYTE", s7::Width::Byte},
+    {"CHAR", s7::Width::Byte},        {"SINT", s7::Width::Byte},
+    {"USINT", s7::Width::Byte},       {"WORD", s7::Width::Word},
+    {"INT", s7::Width::Word},         {"UINT", s7::Width::Word},
+    {"S5TIME", s7::Width::Word},      {"DATE", s7::Width::Word},
+    {"DWORD", s7::Width::DoubleWord}, {"DINT", s7::Width::DoubleWord},
+    {"UDINT", s7::Width::DoubleWord}, {"REAL", s7::Width::DoubleWord},
+    {"TIME", s7::Width::DoubleWord},  {"TIME_OF_DAY", s7::Width::DoubleWord},
+    {"TOD", s7::Width::DoubleWord},   {"LWORD", std::nullopt},
+    {"LINT", std::nullopt},           {"ULINT", std::nullopt},
+    {"LREAL", std::nullopt},          {"LTIME", std::nullopt},
 }};
 
 // The .NET clients' code of a type, where it has one.
-std::optional<std::string_view> OffsetCode(ElementType type)
+std::optional<std::string_view> OffsetCode(s7::ElementType type)
 {
     switch (type) {
-    case ElementType::Bool:
+    case s7::ElementType::Bool:
         return "x";
-    case ElementType::Byte:
+    case s7::ElementType::Byte:
         return "b";
-    case ElementType::Char:
+    case s7::ElementType::Char:
         return "c";
-    case ElementType::SInt:
+    case s7::ElementType::SInt:
         return "si";
-    case ElementType::Word:
+    case s7::ElementType::Word:
         return "w";
-    case ElementType::Int:
+    case s7::ElementType::Int:
         return "i";
-    case ElementType::DWord:
+    case s7::ElementType::DWord:
         return "dw";
-    case ElementType::DInt:
+    case s7::ElementType::DInt:
         return "di";
-    case ElementType::Real:
+    case s7::ElementType::Real:
         return "r";
-    case ElementType::LWord:
+    case s7::ElementType::LWord:
         return "lw";
-    case ElementType::LInt:
+    case s7::ElementType::LInt:
         return "li";
     default:
         return std::nullopt;
@@ -150,7 +152,7 @@ std::optional<std::string_view> OffsetCode(ElementType type)
 }
 
 template <std::size_t N>
-std::optional<std::optional<Width>> WidthOf(const std::array<NamedWidth, N>& names, std::string_view name)
+std::optional<std::optional<s7::Width>> WidthOf(const std::array<NamedWidth, N>& names, std::string_view name)
 {
     for (const NamedWidth& entry : names) {
         if (entry.name == name) {
@@ -201,7 +203,7 @@ bool IsNamedForm(std::string_view text)
 // The width that the names of an accepted text of a named form give: the
 // area letters after "DB59." or the type after "DB59,", and the TIA type
 // after ':' if there is one. Nothing when they disagree.
-std::optional<Width> NamedWidthOf(std::string_view text)
+std::optional<s7::Width> NamedWidthOf(std::string_view text)
 {
     std::size_t i = text.find_first_not_of(" \t%");
     UpperName(text, i);
@@ -224,17 +226,17 @@ std::optional<Width> NamedWidthOf(std::string_view text)
     return typeWidth && *typeWidth == *width ? *width : std::nullopt;
 }
 
-std::string ByteText(const DataAddress& address)
+std::string ByteText(const s7::DataAddress& address)
 {
     std::string text = std::to_string(address.byte);
-    if (address.width == Width::Bit) {
+    if (address.width == s7::Width::Bit) {
         text += '.';
         text += std::to_string(address.bit);
     }
     return text;
 }
 
-std::string CommaForm(const DataAddress& address)
+std::string CommaForm(const s7::DataAddress& address)
 {
     constexpr std::array<std::string_view, 4> kTypes{"X", "BYTE", "INT", "REAL"};
     return "DB59," + std::string(kTypes[static_cast<std::size_t>(address.width)]) + ByteText(address);
@@ -250,92 +252,93 @@ std::string Lowered(std::string text)
 
 // The start of a range, or of one element, in PLC4X's short form and its
 // long form, the .NET clients' form, and its type.
-std::string ShortStart(const DataRange& range)
+std::string ShortStart(const s7::DataRange& range)
 {
     std::string text = "%DB59:" + std::to_string(range.byte);
-    if (range.type == ElementType::Bool) {
+    if (range.type == s7::ElementType::Bool) {
         text += '.' + std::to_string(range.bit);
     }
-    return text + ':' + std::string(tavrino::TypeName(range.type));
+    return text + ':' + std::string(s7::TypeName(range.type));
 }
 
-std::string LongStart(const DataRange& range)
+std::string LongStart(const s7::DataRange& range)
 {
     constexpr std::array<std::string_view, 4> kAreas{"DBX", "DBB", "DBW", "DBD"};
-    const std::optional<Width> width = tavrino::WidthOf(range.type);
+    const std::optional<s7::Width> width = s7::WidthOf(range.type);
     std::string text = "%DB59." + std::string(width ? kAreas[static_cast<std::size_t>(*width)] : "DBX") +
                        std::to_string(range.byte);
-    if (!width || width == Width::Bit) {
+    if (!width || width == s7::Width::Bit) {
         text += '.' + std::to_string(range.bit);
     }
-    return text + ':' + std::string(tavrino::TypeName(range.type));
+    return text + ':' + std::string(s7::TypeName(range.type));
 }
 
-std::optional<std::string> OffsetStart(const DataRange& range)
+std::optional<std::string> OffsetStart(const s7::DataRange& range)
 {
     const std::optional<std::string_view> code = OffsetCode(range.type);
     if (!code) {
         return std::nullopt;
     }
     std::string text = "DB59." + std::to_string(range.byte) + ',' + std::string(*code);
-    if (range.type == ElementType::Bool) {
+    if (range.type == s7::ElementType::Bool) {
         text += std::to_string(range.bit);
     }
     return text;
 }
 
-void CheckAddress(const DataAddress& address)
+void CheckAddress(const s7::DataAddress& address)
 {
     using namespace tavrino;
-    FUZZ_CHECK(address.byte >= 0 && address.byte + ByteCount(address.width) - 1 <= kHighestByte);
+    FUZZ_CHECK(address.byte >= 0 && address.byte + s7::ByteCount(address.width) - 1 <= s7::kHighestByte);
     FUZZ_CHECK(address.bit >= 0 && address.bit <= 7);
-    FUZZ_CHECK(address.width == Width::Bit || address.bit == 0);
+    FUZZ_CHECK(address.width == s7::Width::Bit || address.bit == 0);
 }
 
-void CheckRange(const DataRange& range)
+void CheckRange(const s7::DataRange& range)
 {
     using namespace tavrino;
-    const BitSpan bits = SpanOf(range);
-    FUZZ_CHECK(range.byte >= 0 && range.count >= 1 && (bits.end - 1) / 8 <= kHighestByte);
+    const s7::BitSpan bits = s7::SpanOf(range);
+    FUZZ_CHECK(range.byte >= 0 && range.count >= 1 && (bits.end - 1) / 8 <= s7::kHighestByte);
     FUZZ_CHECK(range.bit >= 0 && range.bit <= 7);
-    FUZZ_CHECK(range.type == ElementType::Bool || range.bit == 0);
-    FUZZ_CHECK(!SingleAddress(range));
+    FUZZ_CHECK(range.type == s7::ElementType::Bool || range.bit == 0);
+    FUZZ_CHECK(!s7::SingleAddress(range));
 }
 
 // Every way of writing the address reads back as the address.
-void CheckWrittenForms(const DataAddress& address)
+void CheckWrittenForms(const s7::DataAddress& address)
 {
     using namespace tavrino;
     using namespace tavrino::cli;
-    const std::string step7 = AddressText(address);
-    const std::string tia = AddressText(address, Notation::Tia);
+    const std::string step7 = s7::AddressText(address);
+    const std::string tia = s7::AddressText(address, s7::Notation::Tia);
     FUZZ_CHECK(tia == "%" + step7);
-    constexpr std::array<ElementType, 4> kPlainTypes{ElementType::Bool, ElementType::Byte, ElementType::Word,
-                                                     ElementType::DWord};
-    const DataRange one{address.byte, address.bit, kPlainTypes[static_cast<std::size_t>(address.width)], 1};
+    constexpr std::array<s7::ElementType, 4> kPlainTypes{s7::ElementType::Bool, s7::ElementType::Byte,
+                                                         s7::ElementType::Word, s7::ElementType::DWord};
+    const s7::DataRange one{address.byte, address.bit, kPlainTypes[static_cast<std::size_t>(address.width)],
+                            1};
     for (const std::string& text :
-         {step7, tia, tia + ":" + std::string(TypeName(address.width)), Lowered(step7), CommaForm(address),
-          Lowered(CommaForm(address)), ShortStart(one), *OffsetStart(one), RangeText(one),
-          LongStart(one) + "[1]"}) {
-        const DialectParse parsed = ParseDataBlockAddress(text);
+         {step7, tia, tia + ":" + std::string(s7::TypeName(address.width)), Lowered(step7),
+          CommaForm(address), Lowered(CommaForm(address)), ShortStart(one), *OffsetStart(one),
+          s7::RangeText(one), LongStart(one) + "[1]"}) {
+        const s7::AddressParse parsed = s7::ParseDataBlockAddress(text);
         FUZZ_CHECK(parsed.address == address && !parsed.range);
     }
 }
 
 // Every way of writing the range reads back as the range.
-void CheckWrittenForms(const DataRange& range)
+void CheckWrittenForms(const s7::DataRange& range)
 {
     using namespace tavrino;
     using namespace tavrino::cli;
     const std::string count = std::to_string(range.count);
-    std::vector<std::string> texts{RangeText(range), Lowered(RangeText(range)),
+    std::vector<std::string> texts{s7::RangeText(range), Lowered(s7::RangeText(range)),
                                    ShortStart(range) + '[' + count + ']',
                                    LongStart(range) + '[' + count + ']'};
     if (const std::optional<std::string> offset = OffsetStart(range)) {
         texts.push_back(*offset + ',' + count);
     }
     for (const std::string& text : texts) {
-        const DialectParse parsed = ParseDataBlockAddress(text);
+        const s7::AddressParse parsed = s7::ParseDataBlockAddress(text);
         FUZZ_CHECK(parsed.range == range && !parsed.address);
     }
 }
@@ -354,13 +357,13 @@ void CheckIdentify(std::string_view text)
     const BitLookup panel = LookUpBit(text);
     if (!panel.rejected) {
         FUZZ_CHECK(!id.rejected && id.meaning == panel.resultText && !id.range);
-        const bool inBlock = panel.byte >= 0 && panel.byte <= kHighestByte;
+        const bool inBlock = panel.byte >= 0 && panel.byte <= s7::kHighestByte;
         FUZZ_CHECK(id.address.has_value() == inBlock);
-        FUZZ_CHECK(!inBlock || id.address == (DataAddress{Width::Bit, panel.byte, panel.bit}));
-    } else if (const DialectParse parsed = ParseDataBlockAddress(text); parsed.Accepted()) {
+        FUZZ_CHECK(!inBlock || id.address == (s7::DataAddress{s7::Width::Bit, panel.byte, panel.bit}));
+    } else if (const s7::AddressParse parsed = s7::ParseDataBlockAddress(text); parsed.Accepted()) {
         FUZZ_CHECK(id.address == parsed.address && id.range == parsed.range);
-        FUZZ_CHECK(id.meaning ==
-                   (parsed.address ? AddressMeaning(*parsed.address) : RangeMeaning(SpanOf(*parsed.range))));
+        FUZZ_CHECK(id.meaning == (parsed.address ? AddressMeaning(*parsed.address)
+                                                 : RangeMeaning(s7::SpanOf(*parsed.range))));
     }
     if (!id.NamesData()) {
         return;
@@ -374,7 +377,7 @@ void CheckIdentify(std::string_view text)
         return;
     }
     CheckAddress(*id.address);
-    if (id.address->width == Width::Bit) {
+    if (id.address->width == s7::Width::Bit) {
         const Identification typed = Identify(ByteText(*id.address));
         FUZZ_CHECK(typed.address == id.address && typed.meaning == id.meaning);
     }
@@ -387,19 +390,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace tavrino;
     using namespace tavrino::cli;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const DialectParse parsed = ParseDataBlockAddress(text);
-    FUZZ_CHECK(parsed.Accepted() == parsed.error.empty());
+    const s7::AddressParse parsed = s7::ParseDataBlockAddress(text);
+    FUZZ_CHECK(parsed.Accepted() != parsed.problem.has_value());
     FUZZ_CHECK(!(parsed.address && parsed.range));
     FUZZ_CHECK(!(parsed.Accepted() && parsed.otherArea));
 
     // Neither case nor surrounding blanks change the answer.
     for (const std::string& variant : {Lowered(text), " \t" + text + "\t "}) {
-        const DialectParse other = ParseDataBlockAddress(variant);
+        const s7::AddressParse other = s7::ParseDataBlockAddress(variant);
         FUZZ_CHECK(other.address == parsed.address && other.range == parsed.range &&
                    other.otherArea == parsed.otherArea);
     }
     if (parsed.Accepted()) {
-        FUZZ_CHECK(StartsWithAreaName(text));
+        FUZZ_CHECK(s7::StartsWithAreaName(text));
     }
     if (parsed.address) {
         CheckAddress(*parsed.address);

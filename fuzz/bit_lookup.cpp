@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "core/bit_lookup.h"
-#include "core/integer_text.h"
 #include "fuzz/fuzz_check.h"
+#include "s7/integers.h"
+
+namespace s7 = tavrino::s7;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -17,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const BitLookupResult result = IdentifyBit(text);
 
-    const bool whole = ParseInteger(text).has_value();
+    const bool whole = s7::ParseInteger(text).has_value();
     FUZZ_CHECK(result.normalisedText == (whole ? text + ".0" : text));
     const bool errorText = result.resultText == kFormError || result.resultText == kNumberError ||
                            result.resultText == kBitRangeError;
@@ -33,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     FUZZ_CHECK(result.bit >= 0 && result.bit <= 7);
-    FUZZ_CHECK(ParseInteger(normalised.substr(0, point)) == result.byte);
-    FUZZ_CHECK(ParseInteger(normalised.substr(point + 1)) == result.bit);
+    FUZZ_CHECK(s7::ParseInteger(normalised.substr(0, point)) == result.byte);
+    FUZZ_CHECK(s7::ParseInteger(normalised.substr(point + 1)) == result.bit);
     FUZZ_CHECK(result.resultText == BitMeaning(result.byte, result.bit));
 
     const BitLookupResult plain = IdentifyBit(std::to_string(result.byte) + "." + std::to_string(result.bit));

@@ -24,11 +24,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/address_dialect.h"
 #include "cli/command_line.h"
 #include "cli/identify.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/text_readers.h"
+#include "s7/address_syntax.h"
+
+namespace s7 = tavrino::s7;
 
 namespace {
 
@@ -182,9 +184,10 @@ bool IsAddressText(std::string_view text, std::string_view notation)
 {
     using namespace tavrino;
     using namespace tavrino::cli;
-    const auto parsed = ParseDataBlockAddress(text);
+    const auto parsed = s7::ParseDataBlockAddress(text);
     return parsed.address &&
-           text == AddressText(*parsed.address, notation == "tia" ? Notation::Tia : Notation::Step7);
+           text ==
+               s7::AddressText(*parsed.address, notation == "tia" ? s7::Notation::Tia : s7::Notation::Step7);
 }
 
 void CheckIdentify(const std::vector<std::string_view>& arguments, std::string_view input, int status,

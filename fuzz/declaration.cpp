@@ -11,7 +11,10 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "plc/layout.h"
+#include "plc/declaration.h"
+#include "s7/layout.h"
+
+namespace s7 = tavrino::s7;
 
 namespace {
 
@@ -20,13 +23,13 @@ using namespace tavrino;
 // Elements checked one by one in a block; the rest are only walked.
 constexpr int kCheckedElements = 2000;
 
-void CheckLayout(const plc::BlockLayout& layout, std::string_view text)
+void CheckLayout(const s7::BlockLayout& layout, std::string_view text)
 {
     const std::int64_t end = layout.Bytes() * 8;
     FUZZ_CHECK(end >= 0 && end <= std::int64_t{65536} * 8);
     std::int64_t previous = 0;
     int checked = 0;
-    layout.ForEachElement([&](const plc::Placement& element) {
+    layout.ForEachElement([&](const s7::Placement& element) {
         FUZZ_CHECK(element.bits.first >= previous);
         FUZZ_CHECK(element.bits.end > element.bits.first);
         FUZZ_CHECK(element.bits.end <= end);
@@ -34,7 +37,7 @@ void CheckLayout(const plc::BlockLayout& layout, std::string_view text)
         if (++checked > kCheckedElements) {
             return;
         }
-        const plc::ResolveResult resolved = layout.Resolve(element.path);
+        const s7::ResolveResult resolved = layout.Resolve(element.path);
         FUZZ_CHECK(resolved.placement);
         FUZZ_CHECK(resolved.placement->path == element.path);
         FUZZ_CHECK(resolved.placement->bits == element.bits);
@@ -46,8 +49,8 @@ void CheckLayout(const plc::BlockLayout& layout, std::string_view text)
     const std::string_view last =
         text.substr(text.rfind('\n') == std::string_view::npos ? 0 : text.rfind('\n') + 1);
     for (const std::string_view path : {last, text}) {
-        const plc::ResolveResult resolved = layout.Resolve(path);
-        FUZZ_CHECK(resolved.placement.has_value() != !resolved.error.empty());
+        const s7::ResolveResult resolved = layout.Resolve(path);
+        FUZZ_CHECK(resolved.placement.has_value() != resolved.problem.has_value());
     }
 }
 
@@ -63,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(!read.problem->message.empty());
         return 0;
     }
-    for (const plc::DataBlockDeclaration& block : read.source.blocks) {
-        const plc::BlockLayoutResult result = plc::BlockLayout::Of(read.source, block);
+    for (const s7::DataBlockDeclaration& block : read.source.blocks) {
+        const s7::BlockLayoutResult result = s7::BlockLayout::Of(read.source, block);
         FUZZ_CHECK(result.layout.has_value() != result.problem.has_value());
         if (result.layout) {
             CheckLayout(*result.layout, text);

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/integer_text.h"
 #include "fuzz/fuzz_check.h"
+#include "s7/integers.h"
 
 namespace {
 
@@ -54,19 +54,18 @@ std::optional<std::int32_t> Expected(std::string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using tavrino::ParseInteger;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const auto value = ParseInteger(text);
+    const auto value = tavrino::s7::ParseInteger(text);
 
     FUZZ_CHECK(value == Expected(text));
-    FUZZ_CHECK(ParseInteger(" " + text) == value);
-    FUZZ_CHECK(!ParseInteger(text + " "));
+    FUZZ_CHECK(tavrino::s7::ParseInteger(" " + text) == value);
+    FUZZ_CHECK(!tavrino::s7::ParseInteger(text + " "));
     if (value) {
         // Both ways of writing the value back convert to it again.
-        FUZZ_CHECK(ParseInteger(std::to_string(*value)) == value);
+        FUZZ_CHECK(tavrino::s7::ParseInteger(std::to_string(*value)) == value);
         char hex[16];
         std::snprintf(hex, sizeof hex, "$%X", static_cast<unsigned>(static_cast<std::uint32_t>(*value)));
-        FUZZ_CHECK(ParseInteger(hex) == value);
+        FUZZ_CHECK(tavrino::s7::ParseInteger(hex) == value);
     }
     return 0;
 }

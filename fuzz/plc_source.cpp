@@ -19,10 +19,13 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/address_dialect.h"
 #include "fuzz/fuzz_check.h"
 #include "plc/line_reader.h"
 #include "plc/source_reader.h"
+#include "s7/address_syntax.h"
+#include "s7/characters.h"
+
+namespace s7 = tavrino::s7;
 
 namespace {
 
@@ -32,7 +35,7 @@ struct Row {
     std::size_t line;
     std::string block;
     plc::AccessKind kind;
-    std::optional<DataAddress> address;
+    std::optional<s7::DataAddress> address;
     bool assignment;
 
     friend bool operator==(const Row&, const Row&) = default;
@@ -41,7 +44,7 @@ struct Row {
 bool ContainsIgnoringCase(std::string_view text, std::string_view word)
 {
     for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
-        if (plc::EqualsIgnoringCase(text.substr(i, word.size()), word)) {
+        if (s7::EqualsIgnoringCase(text.substr(i, word.size()), word)) {
             return true;
         }
     }
@@ -57,11 +60,11 @@ bool PointThenD(std::string_view text)
             continue;
         }
         std::size_t j = i + 1;
-        while (j < text.size() && plc::IsBlank(text[j])) {
+        while (j < text.size() && s7::IsSpace(text[j])) {
             ++j;
         }
         j += j < text.size() && text[j] == '%' ? 1 : 0;
-        if (j < text.size() && plc::ToUpper(text[j]) == 'D') {
+        if (j < text.size() && s7::ToUpper(text[j]) == 'D') {
             return true;
         }
     }
@@ -77,11 +80,11 @@ plc::ReaderOptions Options(unsigned choice)
     if ((choice & 2) != 0) {
         options.resolver = [](std::string_view path) -> plc::SymbolResolution {
             if (path == "Status.Fault[3]") {
-                return {DataAddress{Width::Bit, 262, 2}, ""};
+                return {s7::DataAddress{s7::Width::Bit, 262, 2}, ""};
             }
             if (path == "Beyond") {
                 // A layout that is wrong must not put an access outside the block.
-                return {DataAddress{Width::DoubleWord, 65534, 0}, ""};
+                return {s7::DataAddress{s7::Width::DoubleWord, 65534, 0}, ""};
             }
             return {std::nullopt, "no such member"};
         };
@@ -130,11 +133,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         previous = row.line;
         FUZZ_CHECK((row.kind == plc::AccessKind::Unresolved) == !row.address.has_value());
         FUZZ_CHECK(!row.assignment ||
-                   (row.kind == plc::AccessKind::Write && row.address->width == Width::Bit));
+                   (row.kind == plc::AccessKind::Write && row.address->width == s7::Width::Bit));
         if (row.address) {
-            const DataAddress& a = *row.address;
-            FUZZ_CHECK(plc::MakeAddress(a.width, a.byte, a.bit) == a);
-            const cli::DialectParse back = cli::ParseDataBlockAddress(AddressText(a));
+            const s7::DataAddress& a = *row.address;
+            FUZZ_CHECK(s7::MakeAddress(a.width, a.byte, a.bit) == a);
+            const s7::AddressParse back = s7::ParseDataBlockAddress(s7::AddressText(a));
             FUZZ_CHECK(back.address == a);
         }
         const std::string_view text = lines[row.line - 1];

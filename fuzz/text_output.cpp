@@ -22,6 +22,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/text_readers.h"
 
+namespace s7 = tavrino::s7;
+
 namespace {
 
 using namespace tavrino;
@@ -93,7 +95,7 @@ void CheckFieldWriters(const Fields& fields)
     }
 }
 
-std::string MapText(const std::vector<PanelItem>& rows, OutputFormat format, Notation notation)
+std::string MapText(const std::vector<PanelItem>& rows, OutputFormat format, s7::Notation notation)
 {
     std::ostringstream out;
     WriteMap(out, rows, format, notation);
@@ -107,9 +109,9 @@ void CheckMapRow(const Fields& fields)
     const std::string& screen = fields[0];
     const std::string& item = fields.size() > 1 ? fields[1] : fields[0];
     const std::string& meaning = fields.back();
-    const auto width = static_cast<Width>(fields.size() % 4);
+    const auto width = static_cast<s7::Width>(fields.size() % 4);
     const auto byte = static_cast<std::int32_t>(screen.size() % 1000);
-    const auto bit = width == Width::Bit ? static_cast<std::int32_t>(item.size() % 8) : 0;
+    const auto bit = width == s7::Width::Bit ? static_cast<std::int32_t>(item.size() % 8) : 0;
     const PanelItem row{ItemKind::Fault,
                         screen,
                         item,
@@ -121,9 +123,9 @@ void CheckMapRow(const Fields& fields)
     const Fields columns{"screen", "item", "address", "type", "setup_line", "meaning"};
     const std::string setupLine = row.setupLine ? "42" : "";
 
-    for (const Notation notation : {Notation::Step7, Notation::Tia}) {
-        const std::string address = AddressText(row.address, notation);
-        const Fields written{screen, item, address, std::string(TypeName(width)), setupLine, meaning};
+    for (const s7::Notation notation : {s7::Notation::Step7, s7::Notation::Tia}) {
+        const std::string address = s7::AddressText(row.address, notation);
+        const Fields written{screen, item, address, std::string(s7::TypeName(width)), setupLine, meaning};
         const auto csv = tavrino::fuzz::ReadCsv(MapText(rows, OutputFormat::Csv, notation));
         FUZZ_CHECK(csv == (tavrino::fuzz::CsvRecords{columns, written, written}));
 

@@ -8,12 +8,9 @@
 #include <optional>
 #include <string_view>
 
-#include "core/data_address.h"
+#include "s7/address.h"
 
 namespace tavrino::plc {
-
-// The DB of the panel interface.
-inline constexpr std::int32_t kPanelBlock = 59;
 
 enum class Language { Stl, Scl };
 
@@ -26,7 +23,7 @@ struct Access {
     std::size_t line = 0;   // 1-based
     std::string_view block; // as the source names it ("FC 12", "\"Panel\""); empty outside a block
     AccessKind kind = AccessKind::Read;
-    std::optional<DataAddress> address; // set exactly when kind is not Unresolved
+    std::optional<s7::DataAddress> address; // set exactly when kind is not Unresolved
     // A bit assigned with STL's '=' or as the target of an SCL ':=' outside
     // IF, CASE and the loops: what a double assignment is made of. S, R, T
     // and the conditional assignments of SCL (the SCL form of S and R) are

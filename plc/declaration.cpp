@@ -1,10 +1,25 @@
 #include "declaration.h"
 
-#include <array>
+#include <string>
 #include <utility>
+
+#include "s7/block_keywords.h"
+#include "s7/cursor.h"
 
 namespace tavrino::plc {
 namespace {
+
+using s7::BlockName;
+using s7::DataBlockDeclaration;
+using s7::ElementType;
+using s7::EqualsIgnoringCase;
+using s7::IsDigit;
+using s7::Member;
+using s7::Problem;
+using s7::SourceFile;
+using s7::SourcePosition;
+using s7::Type;
+using s7::TypeDeclaration;
 
 // ---- Names and types.
 
@@ -17,44 +32,6 @@ std::string Enclosed(char quote, std::string_view text)
     enclosed += quote;
     return enclosed;
 }
-
-char Lower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-struct ElementaryEntry {
-    std::string_view name;
-    Elementary type;
-};
-
-// The STEP 7 spelling first, so that ElementaryName finds it.
-constexpr std::array<ElementaryEntry, 24> kElementaryNames{{
-    {"BOOL", Elementary::Bool},
-    {"BYTE", Elementary::Byte},
-    {"CHAR", Elementary::Char},
-    {"SINT", Elementary::SInt},
-    {"USINT", Elementary::USInt},
-    {"WORD", Elementary::Word},
-    {"INT", Elementary::Int},
-    {"UINT", Elementary::UInt},
-    {"S5TIME", Elementary::S5Time},
-    {"DATE", Elementary::Date},
-    {"WCHAR", Elementary::WChar},
-    {"DWORD", Elementary::DWord},
-    {"DINT", Elementary::DInt},
-    {"UDINT", Elementary::UDInt},
-    {"REAL", Elementary::Real},
-    {"TIME", Elementary::Time},
-    {"TIME_OF_DAY", Elementary::TimeOfDay},
-    {"LWORD", Elementary::LWord},
-    {"LINT", Elementary::LInt},
-    {"ULINT", Elementary::ULInt},
-    {"LREAL", Elementary::LReal},
-    {"DATE_AND_TIME", Elementary::DateAndTime},
-    {"TOD", Elementary::TimeOfDay},
-    {"DT", Elementary::DateAndTime},
-}};
 
 // ---- The lexer: one token at a time, so that the parser can skip the rest
 // of a TITLE line before the next token is read.
@@ -76,73 +53,58 @@ struct Token {
     SourcePosition position;
 };
 
-bool IsLetter(char c)
+// The first character of an identifier: a letter or '_'.
+bool StartsName(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
-}
-
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
+    return s7::IsLetter(c) || c == '_';
 }
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : text_(text) {}
+    explicit Lexer(std::string_view text) : cursor_(text) {}
 
     // The next token, or a problem (an unclosed comment, string or quoted
     // name).
     std::optional<Problem> Next(Token& token)
     {
-        if (auto problem = SkipBlanksAndComments()) {
+        if (auto problem = SkipSpaceAndComments()) {
             return problem;
         }
-        token.position = position_;
-        if (at_ >= text_.size()) {
+        token.position = cursor_.Where();
+        if (cursor_.AtEnd()) {
             token.kind = TokenKind::End;
             token.text = {};
             return std::nullopt;
         }
-        const std::size_t start = at_;
-        const char c = text_[at_];
-        if (IsLetter(c)) {
-            while (at_ < text_.size() && (IsLetter(text_[at_]) || IsDigit(text_[at_]))) {
-                Step();
-            }
-            token = {TokenKind::Identifier, text_.substr(start, at_ - start), token.position};
+        const std::size_t start = cursor_.Position();
+        const char c = cursor_.Peek();
+        if (StartsName(c)) {
+            token = {TokenKind::Identifier, cursor_.Word(), token.position};
         } else if (IsDigit(c)) {
-            while (at_ < text_.size() && IsDigit(text_[at_])) {
-                Step();
-            }
-            token = {TokenKind::Number, text_.substr(start, at_ - start), token.position};
+            token = {TokenKind::Number, cursor_.Digits(), token.position};
         } else if (c == '"' || c == '\'') {
-            Step();
-            const std::size_t first = at_;
+            cursor_.Skip();
+            const std::size_t first = cursor_.Position();
             // A quoted name ends at its line; a string may hold $' for a quote.
-            while (at_ < text_.size() && text_[at_] != c && !(c == '"' && text_[at_] == '\n')) {
-                if (c == '\'' && text_[at_] == '$' && at_ + 1 < text_.size()) {
-                    Step();
-                }
-                Step();
+            while (!cursor_.AtEnd() && cursor_.Peek() != c && !(c == '"' && cursor_.Peek() == '\n')) {
+                cursor_.Skip(c == '\'' && cursor_.Peek() == '$' ? 2 : 1);
             }
-            if (at_ >= text_.size() || text_[at_] != c) {
+            if (!cursor_.Next(c)) {
                 return Problem{token.position, c == '"' ? "a quoted name is not closed on its line"
                                                         : "a string is not closed"};
             }
-            token = {c == '"' ? TokenKind::Quoted : TokenKind::String, text_.substr(first, at_ - first),
-                     token.position};
-            Step();
-        } else if (c == '.' && Peek(1) == '.') {
-            Step();
-            Step();
-            token = {TokenKind::Range, text_.substr(start, 2), token.position};
-        } else if (c == ':' && Peek(1) == '=') {
-            Step();
-            Step();
-            token = {TokenKind::Assign, text_.substr(start, 2), token.position};
+            token = {c == '"' ? TokenKind::Quoted : TokenKind::String,
+                     cursor_.Text().substr(first, cursor_.Position() - first), token.position};
+            cursor_.Skip();
+        } else if (c == '.' && cursor_.Peek(1) == '.') {
+            cursor_.Skip(2);
+            token = {TokenKind::Range, cursor_.Text().substr(start, 2), token.position};
+        } else if (c == ':' && cursor_.Peek(1) == '=') {
+            cursor_.Skip(2);
+            token = {TokenKind::Assign, cursor_.Text().substr(start, 2), token.position};
         } else {
-            Step();
-            token = {TokenKind::Symbol, text_.substr(start, 1), token.position};
+            cursor_.Skip();
+            token = {TokenKind::Symbol, cursor_.Text().substr(start, 1), token.position};
         }
         return std::nullopt;
     }
@@ -150,49 +112,28 @@ public:
     // Skips to the end of the line, the line break kept.
     void SkipLine()
     {
-        while (at_ < text_.size() && text_[at_] != '\n') {
-            Step();
-        }
+        const std::size_t end = cursor_.Rest().find('\n');
+        cursor_.Skip(end == std::string_view::npos ? cursor_.Rest().size() : end);
     }
 
 private:
-    char Peek(std::size_t ahead) const
+    std::optional<Problem> SkipSpaceAndComments()
     {
-        return at_ + ahead < text_.size() ? text_[at_ + ahead] : '\0';
-    }
-
-    void Step()
-    {
-        if (text_[at_] == '\n') {
-            ++position_.line;
-            position_.column = 1;
-        } else {
-            ++position_.column;
-        }
-        ++at_;
-    }
-
-    std::optional<Problem> SkipBlanksAndComments()
-    {
-        while (at_ < text_.size()) {
-            const char c = text_[at_];
-            if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v') {
-                Step();
-            } else if (c == '/' && Peek(1) == '/') {
+        while (!cursor_.AtEnd()) {
+            const char c = cursor_.Peek();
+            if (s7::IsSpace(c) || c == '\n') {
+                cursor_.Skip();
+            } else if (c == '/' && cursor_.Peek(1) == '/') {
                 SkipLine();
-            } else if ((c == '(' || c == '/') && Peek(1) == '*') {
-                const SourcePosition opened = position_;
-                const char close = c == '(' ? ')' : '/';
-                Step();
-                Step();
-                while (at_ < text_.size() && !(text_[at_] == '*' && Peek(1) == close)) {
-                    Step();
-                }
-                if (at_ >= text_.size()) {
+            } else if ((c == '(' || c == '/') && cursor_.Peek(1) == '*') {
+                const SourcePosition opened = cursor_.Where();
+                const std::string_view close = c == '(' ? "*)" : "*/";
+                cursor_.Skip(2);
+                const std::size_t end = cursor_.Rest().find(close);
+                if (end == std::string_view::npos) {
                     return Problem{opened, "a comment is not closed"};
                 }
-                Step();
-                Step();
+                cursor_.Skip(end + 2);
             } else {
                 break;
             }
@@ -200,9 +141,7 @@ private:
         return std::nullopt;
     }
 
-    std::string_view text_;
-    std::size_t at_ = 0;
-    SourcePosition position_;
+    s7::Cursor cursor_;
 };
 
 // ---- The parser. Every function returns false after it has stored the
@@ -253,7 +192,12 @@ private:
 
     bool Is(std::string_view keyword) const
     {
-        return token_.kind == TokenKind::Identifier && SameName(token_.text, keyword);
+        return token_.kind == TokenKind::Identifier && EqualsIgnoringCase(token_.text, keyword);
+    }
+    s7::BlockKeyword KeywordHere() const
+    {
+        return token_.kind == TokenKind::Identifier ? s7::FindBlockKeyword(token_.text)
+                                                    : s7::BlockKeyword::None;
     }
     bool IsSymbol(char c) const
     {
@@ -304,13 +248,7 @@ private:
         if (token_.kind != TokenKind::Number) {
             return Fail("expected " + std::string(what) + " as a whole number, found " + Shown());
         }
-        std::int64_t number = 0;
-        for (const char c : token_.text) {
-            number = number * 10 + (c - '0');
-            if (number > std::int64_t{1} << 40) {
-                break;
-            }
-        }
+        std::int64_t number = s7::DigitsValue(token_.text).value_or(0);
         if (negative) {
             number = -number;
         }
@@ -333,21 +271,18 @@ private:
             return Advance();
         }
         if (token_.kind == TokenKind::Identifier && token_.text.size() > prefix.size() &&
-            SameName(token_.text.substr(0, prefix.size()), prefix)) {
+            EqualsIgnoringCase(token_.text.substr(0, prefix.size()), prefix)) {
             // DB59: the number is part of the word.
             const std::string_view digits = token_.text.substr(prefix.size());
-            std::int64_t number = 0;
-            for (const char c : digits) {
-                if (!IsDigit(c) || number > 65535) {
-                    return Fail("expected " + std::string(prefix) + " and a number or a quoted name, found " +
-                                Shown());
-                }
-                number = number * 10 + (c - '0');
+            const std::optional<std::int64_t> number = s7::DigitsValue(digits);
+            if (!number) {
+                return Fail("expected " + std::string(prefix) + " and a number or a quoted name, found " +
+                            Shown());
             }
-            if (number > 65535) {
+            if (*number > 65535) {
                 return Fail(std::string(prefix) + " number " + std::string(digits) + " is outside 0..65535");
             }
-            name.number = static_cast<std::int32_t>(number);
+            name.number = static_cast<std::int32_t>(*number);
             return Advance();
         }
         if (!Is(prefix)) {
@@ -367,7 +302,8 @@ private:
     bool Header(bool& optimized)
     {
         while (true) {
-            if (Is("TITLE")) {
+            const s7::BlockKeyword keyword = KeywordHere();
+            if (keyword == s7::BlockKeyword::Title) {
                 if (!Advance()) {
                     return false;
                 }
@@ -378,7 +314,7 @@ private:
                 if (!Advance()) {
                     return false;
                 }
-            } else if (Is("VERSION")) {
+            } else if (keyword == s7::BlockKeyword::ValuedProperty && Is("VERSION")) {
                 if (!Advance() || !Expect(':', "after VERSION")) {
                     return false;
                 }
@@ -400,20 +336,19 @@ private:
                         return false;
                     }
                 }
-            } else if (Is("AUTHOR") || Is("FAMILY") || Is("NAME")) {
-                const std::string keyword(token_.text);
-                if (!Advance() || !Expect(':', "after " + keyword)) {
+            } else if (keyword == s7::BlockKeyword::ValuedProperty) {
+                const std::string property(token_.text);
+                if (!Advance() || !Expect(':', "after " + property)) {
                     return false;
                 }
                 if (token_.kind != TokenKind::Identifier && token_.kind != TokenKind::Number &&
                     token_.kind != TokenKind::Quoted && token_.kind != TokenKind::String) {
-                    return Fail("expected a name after " + keyword + " :, found " + Shown());
+                    return Fail("expected a name after " + property + " :, found " + Shown());
                 }
                 if (!Advance()) {
                     return false;
                 }
-            } else if (Is("NON_RETAIN") || Is("UNLINKED") || Is("READ_ONLY") || Is("KNOW_HOW_PROTECT") ||
-                       Is("CODE_VERSION1") || Is("STANDARD")) {
+            } else if (keyword == s7::BlockKeyword::FlagProperty) {
                 if (!Advance()) {
                     return false;
                 }
@@ -448,7 +383,7 @@ private:
                         return false;
                     }
                     if (token_.kind == TokenKind::String) {
-                        *optimized = SameName(token_.text, "TRUE");
+                        *optimized = EqualsIgnoringCase(token_.text, "TRUE");
                     }
                 }
                 continue;
@@ -531,8 +466,9 @@ private:
     bool ParseType(Type& type, int depth)
     {
         type.position = token_.position;
-        if (depth >= kMaxNesting) {
-            return Fail("STRUCTs and ARRAYs nested deeper than " + std::to_string(kMaxNesting) + " levels");
+        if (depth >= s7::kMaxNesting) {
+            return Fail("STRUCTs and ARRAYs nested deeper than " + std::to_string(s7::kMaxNesting) +
+                        " levels");
         }
         if (token_.kind == TokenKind::Quoted) {
             if (token_.text.empty()) {
@@ -545,9 +481,9 @@ private:
         if (token_.kind != TokenKind::Identifier) {
             return Fail("expected a data type, found " + Shown());
         }
-        if (const auto elementary = ElementaryNamed(token_.text)) {
-            type.kind = Type::Kind::Elementary;
-            type.elementary = *elementary;
+        if (const auto element = s7::LookUpType(token_.text, s7::kDeclarationForms).type) {
+            type.kind = Type::Kind::Element;
+            type.elementType = *element;
             return Advance();
         }
         if (Is("STRING")) {
@@ -606,7 +542,7 @@ private:
             }
             return Advance();
         }
-        if (Is("UDT") || (token_.text.size() > 3 && SameName(token_.text.substr(0, 3), "UDT") &&
+        if (Is("UDT") || (token_.text.size() > 3 && EqualsIgnoringCase(token_.text.substr(0, 3), "UDT") &&
                           IsDigit(token_.text[3]))) {
             type.kind = Type::Kind::Named;
             return Name("UDT", type.reference);
@@ -680,12 +616,12 @@ private:
             }
         } else if (Is("FB") || Is("SFB") ||
                    (token_.kind == TokenKind::Identifier && token_.text.size() > 2 &&
-                    SameName(token_.text.substr(0, 2), "FB") && IsDigit(token_.text[2]))) {
+                    EqualsIgnoringCase(token_.text.substr(0, 2), "FB") && IsDigit(token_.text[2]))) {
             return Fail("data block " + shown + " is the instance of " + std::string(token_.text) +
                         "; only shared data blocks are read");
         } else if (token_.kind == TokenKind::Quoted || Is("UDT") ||
                    (token_.kind == TokenKind::Identifier && token_.text.size() > 3 &&
-                    SameName(token_.text.substr(0, 3), "UDT") && IsDigit(token_.text[3]))) {
+                    EqualsIgnoringCase(token_.text.substr(0, 3), "UDT") && IsDigit(token_.text[3]))) {
             if (!ParseType(block.type, 0)) {
                 return false;
             }
@@ -719,20 +655,17 @@ private:
 
     bool Unit(SourceFile& source)
     {
-        if (Is("DATA_BLOCK")) {
-            return DataBlockUnit(source);
+        switch (KeywordHere()) {
+        case s7::BlockKeyword::DeclarationBlock:
+            return Is("TYPE") ? TypeUnit(source) : DataBlockUnit(source);
+        case s7::BlockKeyword::CodeBlock: {
+            const std::string_view end = s7::ClosingKeyword(token_.text);
+            return Advance() && SkipTo(end) && Advance();
         }
-        if (Is("TYPE")) {
-            return TypeUnit(source);
+        default:
+            return Fail("expected DATA_BLOCK, TYPE, FUNCTION, FUNCTION_BLOCK or ORGANIZATION_BLOCK, found " +
+                        Shown());
         }
-        for (const std::string_view code : {"FUNCTION_BLOCK", "FUNCTION", "ORGANIZATION_BLOCK"}) {
-            if (Is(code)) {
-                const std::string end = "END_" + std::string(code);
-                return Advance() && SkipTo(end) && Advance();
-            }
-        }
-        return Fail("expected DATA_BLOCK, TYPE, FUNCTION, FUNCTION_BLOCK or ORGANIZATION_BLOCK, found " +
-                    Shown());
     }
 
     Lexer lexer_;
@@ -741,114 +674,6 @@ private:
 };
 
 } // namespace
-
-std::string Problem::Text() const
-{
-    if (position.line <= 0) {
-        return message;
-    }
-    return "line " + std::to_string(position.line) + ", column " + std::to_string(position.column) + ": " +
-           message;
-}
-
-std::string_view ElementaryName(Elementary type)
-{
-    for (const ElementaryEntry& entry : kElementaryNames) {
-        if (entry.type == type) {
-            return entry.name;
-        }
-    }
-    return "?";
-}
-
-std::optional<Elementary> ElementaryNamed(std::string_view name)
-{
-    for (const ElementaryEntry& entry : kElementaryNames) {
-        if (SameName(entry.name, name)) {
-            return entry.type;
-        }
-    }
-    return std::nullopt;
-}
-
-std::string BlockName::Text(std::string_view prefix) const
-{
-    if (!symbol.empty()) {
-        return "\"" + symbol + "\"";
-    }
-    return std::string(prefix) + " " + std::to_string(number.value_or(0));
-}
-
-Type Type::Of(Elementary elementary)
-{
-    Type type;
-    type.kind = Kind::Elementary;
-    type.elementary = elementary;
-    return type;
-}
-
-Type Type::Array(std::int32_t low, std::int32_t high, Type element)
-{
-    Type type;
-    type.kind = Kind::Array;
-    type.low = low;
-    type.high = high;
-    type.element.push_back(std::move(element));
-    return type;
-}
-
-Type Type::Struct(std::vector<Member> members)
-{
-    Type type;
-    type.kind = Kind::Struct;
-    type.members = std::move(members);
-    return type;
-}
-
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-const DataBlockDeclaration* SourceFile::FindBlock(std::int32_t number) const
-{
-    for (const DataBlockDeclaration& block : blocks) {
-        if (block.name.number == number) {
-            return &block;
-        }
-    }
-    return nullptr;
-}
-
-const DataBlockDeclaration* SourceFile::FindBlock(std::string_view symbol) const
-{
-    for (const DataBlockDeclaration& block : blocks) {
-        if (!block.name.symbol.empty() && SameName(block.name.symbol, symbol)) {
-            return &block;
-        }
-    }
-    return nullptr;
-}
-
-const TypeDeclaration* SourceFile::FindType(const BlockName& reference) const
-{
-    for (const TypeDeclaration& type : types) {
-        if (!reference.symbol.empty()
-                ? !type.name.symbol.empty() && SameName(type.name.symbol, reference.symbol)
-                : type.name.symbol.empty() && type.name.number == reference.number) {
-            return &type;
-        }
-    }
-    return nullptr;
-}
 
 ReadResult ReadDeclarations(std::string_view text)
 {

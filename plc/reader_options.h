@@ -27,7 +27,7 @@ struct ReaderOptions {
 };
 
 // The address of a member path of DB59, when the resolver knows it.
-inline std::optional<DataAddress> ResolvePanelMember(const ReaderOptions& options, const MemberPath& path)
+inline std::optional<s7::DataAddress> ResolvePanelMember(const ReaderOptions& options, const MemberPath& path)
 {
     if (!path.constantIndices || !options.resolver) {
         return std::nullopt;
@@ -36,8 +36,8 @@ inline std::optional<DataAddress> ResolvePanelMember(const ReaderOptions& option
     if (!resolution.address) {
         return std::nullopt;
     }
-    const DataAddress& a = *resolution.address;
-    return MakeAddress(a.width, a.byte, a.bit);
+    const s7::DataAddress& a = *resolution.address;
+    return s7::MakeAddress(a.width, a.byte, a.bit);
 }
 
 // Hands the accesses to the sink with the current block.
@@ -50,7 +50,7 @@ public:
         block_ = block;
     }
     // An access without an address is unresolved, whatever its kind.
-    void Emit(std::size_t line, AccessKind kind, const std::optional<DataAddress>& address,
+    void Emit(std::size_t line, AccessKind kind, const std::optional<s7::DataAddress>& address,
               bool assignment = false)
     {
         Access access;
@@ -58,7 +58,7 @@ public:
         access.block = block_;
         access.kind = address ? kind : AccessKind::Unresolved;
         access.address = address;
-        access.assignment = assignment && address && address->width == Width::Bit;
+        access.assignment = assignment && address && address->width == s7::Width::Bit;
         sink_(access);
     }
     void Unresolved(std::size_t line)

@@ -1,9 +1,26 @@
 #include "scl_reader.h"
 
+#include "s7/integers.h"
+
 #include <algorithm>
 #include <array>
 
 namespace tavrino::plc {
+
+using s7::Cursor;
+using s7::DataAddress;
+using s7::EqualsIgnoringCase;
+using s7::IntegerLiteral;
+using s7::IsDigit;
+using s7::IsLetter;
+using s7::IsSpace;
+using s7::IsWordChar;
+using s7::kPanelBlock;
+using s7::PackUpper;
+using s7::StartsWithIgnoringCase;
+using s7::ToUpper;
+using s7::TrimSpace;
+using s7::Width;
 namespace {
 
 constexpr std::size_t kParenDepth = 256;
@@ -142,7 +159,7 @@ std::string_view SclReader::SkipContinuation(std::string_view text)
 bool SclReader::LooksLikeStatement(std::string_view text)
 {
     Cursor c(text);
-    c.SkipBlanks();
+    c.SkipSpace();
     if ((c.Peek() == '(' && c.Peek(1) == '*') || (c.Peek() == '/' && c.Peek(1) == '*')) {
         return true;
     }
@@ -158,8 +175,8 @@ bool SclReader::LooksLikeStatement(std::string_view text)
     }
     if (c.Position() > wordStart) {
         // A call on one line: FC12(); "Panel"(Fault := x);
-        c.SkipBlanks();
-        const std::string_view trimmed = TrimBlanks(text);
+        c.SkipSpace();
+        const std::string_view trimmed = TrimSpace(text);
         if (c.Peek() == '(' && c.Peek(1) != '*' && trimmed.ends_with(';')) {
             return true;
         }
@@ -277,7 +294,7 @@ void SclReader::Line(std::string_view text, std::size_t line, AccessEmitter& out
         }
         const char c = text[i];
         const char d = i + 1 < n ? text[i + 1] : '\0';
-        if (IsBlank(c)) {
+        if (IsSpace(c)) {
             ++i;
         } else if (c == '/' && d == '/') {
             return;
@@ -314,7 +331,7 @@ void SclReader::Line(std::string_view text, std::size_t line, AccessEmitter& out
             Cursor at(text, i + 1);
             at.Word();
             Cursor after = at;
-            after.SkipBlanks();
+            after.SkipSpace();
             if (after.Eat('.') && IsAbsolute(ReadAbsoluteOperand(after))) {
                 OperandFound(std::nullopt, line, out);
                 i = after.Position();
@@ -360,7 +377,7 @@ std::size_t SclReader::Quoted(std::string_view text, std::size_t start, std::siz
     }
     const std::string_view name = text.substr(start + 1, close - start - 1);
     Cursor after(text, close + 1);
-    after.SkipBlanks();
+    after.SkipSpace();
     const bool member = after.Eat('.');
     if (!options_.db59Symbol.empty() && EqualsIgnoringCase(name, options_.db59Symbol)) {
         if (member) {
@@ -394,7 +411,7 @@ std::size_t SclReader::Word(std::string_view text, std::size_t start, std::size_
         return Numbered(text, end, *digits.Number(), line, out);
     }
     Cursor after(text, end);
-    after.SkipBlanks();
+    after.SkipSpace();
     if (EqualsIgnoringCase(word, "WORD_TO_BLOCK_DB") && after.Peek() == '(') {
         const std::size_t open = after.Position();
         const std::size_t close = MatchingParen(text, open);
@@ -404,7 +421,7 @@ std::size_t SclReader::Word(std::string_view text, std::size_t start, std::size_
         }
         const std::optional<std::int64_t> block = IntegerLiteral(text.substr(open + 1, close - open - 1));
         Cursor rest(text, close + 1);
-        rest.SkipBlanks();
+        rest.SkipSpace();
         if (!rest.Eat('.')) {
             // The block itself, not an access: listed only when it is DB59.
             if (block == kPanelBlock) {
@@ -455,7 +472,7 @@ std::size_t SclReader::Numbered(std::string_view text, std::size_t at, std::int6
 {
     const bool panel = block == kPanelBlock;
     Cursor c(text, at);
-    c.SkipBlanks();
+    c.SkipSpace();
     if (!c.Eat('.')) {
         // The block itself (a BLOCK_DB parameter): whoever gets it may work
         // anywhere in it.

@@ -48,7 +48,7 @@ private:
 
     void Next(Token token, AccessEmitter& out);
     void Settle(Token next, AccessEmitter& out);
-    void OperandFound(const std::optional<DataAddress>& address, std::size_t line, AccessEmitter& out);
+    void OperandFound(const std::optional<s7::DataAddress>& address, std::size_t line, AccessEmitter& out);
     void OtherOperand(AccessEmitter& out);
     std::size_t Word(std::string_view text, std::size_t start, std::size_t line, AccessEmitter& out);
     std::size_t Numbered(std::string_view text, std::size_t at, std::int64_t block, std::size_t line,
@@ -66,7 +66,7 @@ private:
     Token previous_ = Token::None;
     struct Pending {
         std::size_t line = 0;
-        DataAddress address;
+        s7::DataAddress address;
         bool actual = false; // the whole actual of a call's parameter
     };
     std::optional<Pending> pending_;

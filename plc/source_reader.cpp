@@ -1,110 +1,27 @@
 #include "source_reader.h"
 
-#include <array>
 #include <utility>
 
+#include "s7/block_keywords.h"
+
 namespace tavrino::plc {
+
+using s7::Cursor;
+using s7::EqualsIgnoringCase;
+using s7::IsSpace;
+using s7::IsWordChar;
+using s7::StartsWithIgnoringCase;
+using s7::TrimSpace;
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// The words that frame a block and its sections.
-enum class Keyword {
-    None,
-    CodeBlock,       // FUNCTION, FUNCTION_BLOCK, ORGANIZATION_BLOCK
-    DataBlock,       // DATA_BLOCK, TYPE: declarations only
-    BlockEnd,        // END_FUNCTION ... END_TYPE
-    Declaration,     // VAR, VAR_INPUT ..., CONST, LABEL
-    Begin,           // BEGIN
-    Network,         // NETWORK
-    Title,           // TITLE = ...
-    ValuedAttribute, // AUTHOR, VERSION, NAME, FAMILY : value
-    FlagAttribute,   // KNOW_HOW_PROTECT and the like, alone on their line
-};
-
-// The keywords longer than eight letters; the shorter ones are in
-// FindKeyword.
-struct KeywordEntry {
-    std::string_view name;
-    Keyword keyword;
-};
-
-constexpr std::array<KeywordEntry, 11> kLongKeywords{{
-    {"FUNCTION_BLOCK", Keyword::CodeBlock},
-    {"ORGANIZATION_BLOCK", Keyword::CodeBlock},
-    {"DATA_BLOCK", Keyword::DataBlock},
-    {"END_FUNCTION", Keyword::BlockEnd},
-    {"END_FUNCTION_BLOCK", Keyword::BlockEnd},
-    {"END_ORGANIZATION_BLOCK", Keyword::BlockEnd},
-    {"END_DATA_BLOCK", Keyword::BlockEnd},
-    {"KNOW_HOW_PROTECT", Keyword::FlagAttribute},
-    {"CODE_VERSION1", Keyword::FlagAttribute},
-    {"READ_ONLY", Keyword::FlagAttribute},
-    {"NON_RETAIN", Keyword::FlagAttribute},
-}};
-
-Keyword FindKeyword(std::string_view word)
-{
-    // Every line's first word is looked up; most are mnemonics of one or two
-    // letters, and a word of up to eight is compared as one number.
-    if (word.size() < 3) {
-        return Keyword::None;
-    }
-    const std::uint64_t packed = PackUpper(word);
-    if (packed != 0) {
-        switch (packed) {
-        case PackUpper("FUNCTION"):
-            return Keyword::CodeBlock;
-        case PackUpper("TYPE"):
-            return Keyword::DataBlock;
-        case PackUpper("END_TYPE"):
-            return Keyword::BlockEnd;
-        case PackUpper("VAR"):
-            return Keyword::Declaration;
-        case PackUpper("CONST"):
-            return Keyword::Declaration;
-        case PackUpper("LABEL"):
-            return Keyword::Declaration;
-        case PackUpper("BEGIN"):
-            return Keyword::Begin;
-        case PackUpper("NETWORK"):
-            return Keyword::Network;
-        case PackUpper("TITLE"):
-            return Keyword::Title;
-        case PackUpper("AUTHOR"):
-            return Keyword::ValuedAttribute;
-        case PackUpper("VERSION"):
-            return Keyword::ValuedAttribute;
-        case PackUpper("NAME"):
-            return Keyword::ValuedAttribute;
-        case PackUpper("FAMILY"):
-            return Keyword::ValuedAttribute;
-        case PackUpper("UNLINKED"):
-            return Keyword::FlagAttribute;
-        case PackUpper("STANDARD"):
-            return Keyword::FlagAttribute;
-        default:
-            break;
-        }
-    } else {
-        for (const KeywordEntry& entry : kLongKeywords) {
-            if (EqualsIgnoringCase(word, entry.name)) {
-                return entry.keyword;
-            }
-        }
-    }
-    // VAR_INPUT, VAR_TEMP, VAR_STAT ... all open a declaration section; a
-    // name such as Variable does not.
-    if (word.size() > 4 && StartsWithIgnoringCase(word, "VAR_")) {
-        return Keyword::Declaration;
-    }
-    return Keyword::None;
-}
+using Keyword = s7::BlockKeyword;
 
 // A keyword that starts a block must be followed by its name.
 bool NameFollows(const Cursor& afterWord)
 {
-    return IsBlank(afterWord.Peek()) || afterWord.Peek() == '"';
+    return IsSpace(afterWord.Peek()) || afterWord.Peek() == '"';
 }
 
 // The block's name after its keyword, as the source writes it: up to the
@@ -125,7 +42,7 @@ std::string_view BlockName(std::string_view text, std::size_t start)
         }
         ++end;
     }
-    return TrimBlanks(text.substr(start, end - start));
+    return TrimSpace(text.substr(start, end - start));
 }
 
 // True when the word stands in the text as a word of its own.
@@ -138,20 +55,6 @@ bool ContainsWord(std::string_view text, std::string_view word)
         }
     }
     return false;
-}
-
-std::string_view DeclarationEnd(std::string_view word)
-{
-    if (StartsWithIgnoringCase(word, "VAR")) {
-        return "END_VAR";
-    }
-    if (EqualsIgnoringCase(word, "CONST")) {
-        return "END_CONST";
-    }
-    if (EqualsIgnoringCase(word, "LABEL")) {
-        return "END_LABEL";
-    }
-    return {};
 }
 
 } // namespace
@@ -182,7 +85,7 @@ void SourceReader::Line(std::string_view text)
         return;
     }
     Cursor c(text);
-    c.SkipBlanks();
+    c.SkipSpace();
     if (c.AtEnd() || (c.Peek() == '/' && c.Peek(1) == '/')) {
         return;
     }
@@ -203,13 +106,13 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
 {
     Cursor c(text, start);
     const std::string_view word = c.Word();
-    const Keyword keyword = FindKeyword(word);
+    const Keyword keyword = s7::FindBlockKeyword(word);
     if (keyword == Keyword::None && (section_ == Section::Code || section_ == Section::Outside)) {
         return false;
     }
     switch (keyword) {
     case Keyword::CodeBlock:
-    case Keyword::DataBlock:
+    case Keyword::DeclarationBlock:
         if (!NameFollows(c)) {
             break;
         }
@@ -233,13 +136,13 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
         return true;
     }
     Cursor after = c;
-    after.SkipBlanks();
+    after.SkipSpace();
     switch (keyword) {
-    case Keyword::Declaration:
-        if (!c.AtEnd() && !IsBlank(c.Peek())) {
+    case Keyword::Section:
+        if (!c.AtEnd() && !IsSpace(c.Peek())) {
             return false;
         }
-        declarationEnd_ = DeclarationEnd(word);
+        declarationEnd_ = s7::ClosingKeyword(word);
         // VAR_INPUT ... END_VAR on one line ends where it starts.
         if (!ContainsWord(c.Rest(), declarationEnd_)) {
             section_ = Section::Declaration;
@@ -254,9 +157,9 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
         return true;
     case Keyword::Title:
         return after.AtEnd() || after.Peek() == '=';
-    case Keyword::ValuedAttribute:
+    case Keyword::ValuedProperty:
         return after.Peek() == ':' && after.Peek(1) != '=';
-    case Keyword::FlagAttribute:
+    case Keyword::FlagProperty:
         return after.AtEnd() || after.Peek() == ';' || after.Peek() == '/';
     default:
         return false;
@@ -352,7 +255,7 @@ bool LooksLikeProgramSource(std::string_view head)
     bool comments = false;
     while (!head.empty()) {
         const std::size_t end = head.find('\n');
-        const std::string_view line = TrimBlanks(head.substr(0, end));
+        const std::string_view line = TrimSpace(head.substr(0, end));
         head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
         if (line.empty() || line.front() == '{') {
             continue;
@@ -362,8 +265,8 @@ bool LooksLikeProgramSource(std::string_view head)
             continue;
         }
         Cursor c(line);
-        const Keyword keyword = FindKeyword(c.Word());
-        if (((keyword == Keyword::CodeBlock || keyword == Keyword::DataBlock) && NameFollows(c)) ||
+        const Keyword keyword = s7::FindBlockKeyword(c.Word());
+        if (((keyword == Keyword::CodeBlock || keyword == Keyword::DeclarationBlock) && NameFollows(c)) ||
             keyword == Keyword::Network) {
             return true;
         }

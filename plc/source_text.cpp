@@ -1,62 +1,29 @@
 #include "source_text.h"
 
-#include "access.h"
+#include "s7/areas.h"
+#include "s7/integers.h"
 
 namespace tavrino::plc {
-namespace {
 
-// Numbers beyond this are no byte of a block; counting stops there so that a
-// long run of digits cannot overflow.
-constexpr std::int64_t kNumberCap = std::int64_t{1} << 40;
-
-std::optional<std::int64_t> DigitsIn(std::string_view text, int base)
-{
-    std::int64_t value = 0;
-    bool digit = false;
-    for (const char c : text) {
-        if (c == '_' && digit) {
-            continue;
-        }
-        int d = -1;
-        if (IsDigit(c)) {
-            d = c - '0';
-        } else if (ToUpper(c) >= 'A' && ToUpper(c) <= 'F') {
-            d = ToUpper(c) - 'A' + 10;
-        }
-        if (d < 0 || d >= base) {
-            return std::nullopt;
-        }
-        digit = true;
-        value = value < kNumberCap ? value * base + d : kNumberCap;
-    }
-    if (!digit) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-bool TakeSign(std::string_view& text, bool& negative)
-{
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = negative != (text.front() == '-');
-        text.remove_prefix(1);
-        return true;
-    }
-    return false;
-}
-
-} // namespace
+using s7::Cursor;
+using s7::DataAddress;
+using s7::IsDigit;
+using s7::IsLetter;
+using s7::IsWordChar;
+using s7::MakeAddress;
+using s7::ToUpper;
+using s7::Width;
 
 AbsoluteOperand ReadAddressNumbers(Cursor& cursor, Width width)
 {
     const std::int64_t byte = *cursor.Number();
     std::int64_t bit = 0;
     if (width == Width::Bit) {
-        cursor.SkipBlanks();
+        cursor.SkipSpace();
         if (!cursor.Eat('.')) {
             return {AbsoluteOperand::Kind::Malformed, {}};
         }
-        cursor.SkipBlanks();
+        cursor.SkipSpace();
         const std::optional<std::int64_t> number = cursor.Number();
         if (!number) {
             return {AbsoluteOperand::Kind::Malformed, {}};
@@ -97,7 +64,7 @@ AbsoluteOperand ReadIndices(Cursor& cursor, Width width)
     bool constant = true;
     while (true) {
         const std::size_t comma = inside.find(',');
-        const std::optional<std::int64_t> value = IntegerLiteral(inside.substr(0, comma));
+        const std::optional<std::int64_t> value = s7::IntegerLiteral(inside.substr(0, comma));
         if (!value) {
             constant = false;
         } else if (count < 2) {
@@ -129,12 +96,12 @@ void AppendIndices(std::string& out, std::string_view inside, bool& constant)
     bool first = true;
     while (true) {
         const std::size_t comma = inside.find(',');
-        const std::string_view index = TrimBlanks(inside.substr(0, comma));
+        const std::string_view index = s7::TrimSpace(inside.substr(0, comma));
         if (!first) {
             out += ',';
         }
         first = false;
-        if (const std::optional<std::int64_t> value = IntegerLiteral(index)) {
+        if (const std::optional<std::int64_t> value = s7::IntegerLiteral(index)) {
             out += std::to_string(*value);
         } else {
             constant = false;
@@ -150,102 +117,36 @@ void AppendIndices(std::string& out, std::string_view inside, bool& constant)
 
 } // namespace
 
-std::optional<std::int64_t> Cursor::Number()
-{
-    if (!IsDigit(Peek())) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    while (position_ < text_.size() && IsDigit(text_[position_])) {
-        value = value < kNumberCap ? value * 10 + (text_[position_] - '0') : kNumberCap;
-        ++position_;
-    }
-    return value;
-}
-
-std::optional<std::int64_t> IntegerLiteral(std::string_view text)
-{
-    text = TrimBlanks(text);
-    bool negative = false;
-    TakeSign(text, negative);
-    // A type: INT#59, W#16#3B, DINT#-5.
-    std::size_t letters = 0;
-    while (letters < text.size() && IsLetter(text[letters])) {
-        ++letters;
-    }
-    if (letters > 0) {
-        if (letters == text.size() || text[letters] != '#') {
-            return std::nullopt;
-        }
-        text.remove_prefix(letters + 1);
-        TakeSign(text, negative);
-    }
-    int base = 10;
-    if (const std::size_t hash = text.find('#'); hash != std::string_view::npos) {
-        const std::optional<std::int64_t> given = DigitsIn(text.substr(0, hash), 10);
-        if (!given || (*given != 2 && *given != 8 && *given != 16)) {
-            return std::nullopt;
-        }
-        base = static_cast<int>(*given);
-        text.remove_prefix(hash + 1);
-    }
-    const std::optional<std::int64_t> value = DigitsIn(text, base);
-    if (!value) {
-        return std::nullopt;
-    }
-    return negative ? -*value : *value;
-}
-
-std::optional<DataAddress> MakeAddress(Width width, std::int64_t byte, std::int64_t bit)
-{
-    if (byte < 0 || byte + ByteCount(width) - 1 > kHighestByte || bit < 0 || bit > 7 ||
-        (width != Width::Bit && bit != 0)) {
-        return std::nullopt;
-    }
-    return DataAddress{width, static_cast<std::int32_t>(byte), static_cast<std::int32_t>(bit)};
-}
-
 AbsoluteOperand ReadAbsoluteOperand(Cursor& cursor)
 {
     Cursor at = cursor;
-    at.SkipBlanks();
+    at.SkipSpace();
     at.Eat('%');
-    const std::uint64_t letters = PackUpper(at.Letters());
-    const bool bareD = letters == PackUpper("D");
-    Width width = Width::Bit;
-    switch (letters) {
-    case PackUpper("DBX"):
-    case PackUpper("DX"):
-        width = Width::Bit;
-        break;
-    case PackUpper("DBB"):
-    case PackUpper("DB"):
-        width = Width::Byte;
-        break;
-    case PackUpper("DBW"):
-    case PackUpper("DW"):
-        width = Width::Word;
-        break;
-    case PackUpper("DBD"):
-    case PackUpper("DD"):
-        width = Width::DoubleWord;
-        break;
-    case PackUpper("D"):
-        // SCL leaves out the X of a bit, as in M10.0.
+    const std::string_view letters = at.Letters();
+    // STL's DBX, DBB ... and SCL's DX, DB, DW, DD; SCL leaves out the X of a
+    // bit, as in M10.0: D130.0.
+    const bool bareD = letters.size() == 1 && ToUpper(letters[0]) == 'D';
+    std::optional<Width> width;
+    if (bareD) {
         if (!IsDigit(at.Peek())) {
             return {};
         }
         width = Width::Bit;
-        break;
-    default:
+    } else if (const auto area = s7::DataBlockAreaNamed(letters);
+               area && area->reg == s7::BlockRegister::Db) {
+        width = area->width;
+    } else if (letters.size() == 2 && ToUpper(letters[0]) == 'D') {
+        width = s7::WidthOfSizeLetter(letters[1]);
+    }
+    if (!width) {
         return {};
     }
-    at.SkipBlanks();
+    at.SkipSpace();
     AbsoluteOperand operand;
     if (at.Peek() == '[') {
-        operand = ReadIndices(at, width);
+        operand = ReadIndices(at, *width);
     } else if (IsDigit(at.Peek())) {
-        operand = ReadAddressNumbers(at, width);
+        operand = ReadAddressNumbers(at, *width);
     } else {
         // A member that happens to be called DW or DX.
         return {};
@@ -261,7 +162,7 @@ AbsoluteOperand ReadAbsoluteOperand(Cursor& cursor)
 std::optional<MemberPath> ReadMemberPath(Cursor& cursor)
 {
     Cursor at = cursor;
-    at.SkipBlanks();
+    at.SkipSpace();
     MemberPath path;
     while (true) {
         const std::size_t start = at.Position();
@@ -283,7 +184,7 @@ std::optional<MemberPath> ReadMemberPath(Cursor& cursor)
         }
         while (true) {
             const std::size_t beforeBlanks = at.Position();
-            at.SkipBlanks();
+            at.SkipSpace();
             if (at.Peek() != '[') {
                 at.SetPosition(beforeBlanks);
                 break;
@@ -307,12 +208,12 @@ std::optional<MemberPath> ReadMemberPath(Cursor& cursor)
             at.SetPosition(close + 1);
         }
         cursor = at;
-        at.SkipBlanks();
+        at.SkipSpace();
         if (at.Peek() != '.') {
             break;
         }
         at.Skip();
-        at.SkipBlanks();
+        at.SkipSpace();
         const char next = at.Peek();
         if (!(next == '"' || next == '_' || IsLetter(next) || (next == '%' && IsLetter(at.Peek(1))))) {
             break;
@@ -335,14 +236,14 @@ bool NamesPanelBlock(std::string_view text, std::string_view symbol)
         const char c = text[i];
         if (ToUpper(c) == 'D' && ToUpper(text[i + 1]) == 'B' && (i == 0 || !IsWordChar(text[i - 1]))) {
             Cursor at(text, i + 2);
-            at.SkipBlanks();
+            at.SkipSpace();
             const std::optional<std::int64_t> number = at.Number();
-            if (number && *number == kPanelBlock && !IsWordChar(at.Peek())) {
+            if (number && *number == s7::kPanelBlock && !IsWordChar(at.Peek())) {
                 return true;
             }
         } else if (c == '"' && !symbol.empty() && i + symbol.size() + 1 < text.size() &&
                    text[i + symbol.size() + 1] == '"' &&
-                   EqualsIgnoringCase(text.substr(i + 1, symbol.size()), symbol)) {
+                   s7::EqualsIgnoringCase(text.substr(i + 1, symbol.size()), symbol)) {
             return true;
         }
     }

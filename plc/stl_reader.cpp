@@ -6,6 +6,21 @@
 
 namespace tavrino::plc {
 
+using s7::Cursor;
+using s7::DataAddress;
+using s7::EqualsIgnoringCase;
+using s7::IntegerLiteral;
+using s7::IsDigit;
+using s7::IsLetter;
+using s7::IsSpace;
+using s7::IsWordChar;
+using s7::kPanelBlock;
+using s7::PackUpper;
+using s7::StartsWithIgnoringCase;
+using s7::ToUpper;
+using s7::TrimSpace;
+using s7::Width;
+
 enum class StlOp : int {
     BitRead,         // U UN O ON X XN, A AN
     Assign,          // =
@@ -304,9 +319,9 @@ bool HoldsDbOrDi(std::string_view text)
 // before it.
 std::string_view WithoutEnd(std::string_view text)
 {
-    text = TrimBlanks(text);
+    text = TrimSpace(text);
     while (!text.empty() && text.back() == ';') {
-        text = TrimBlanks(text.substr(0, text.size() - 1));
+        text = TrimSpace(text.substr(0, text.size() - 1));
     }
     return text;
 }
@@ -351,15 +366,15 @@ std::string_view Code(std::string_view text)
 // no ':='. Empty when there is none; the cursor moves past it.
 std::string_view Label(Cursor& cursor)
 {
-    cursor.SkipBlanks();
+    cursor.SkipSpace();
     if (!IsLetter(cursor.Peek()) && cursor.Peek() != '_') {
         return {};
     }
     const std::size_t start = cursor.Position();
     const std::string_view name = cursor.Word();
     Cursor at = cursor;
-    if (IsBlank(at.Peek())) {
-        at.SkipBlanks();
+    if (IsSpace(at.Peek())) {
+        at.SkipSpace();
     }
     if (at.Peek() != ':' || at.Peek(1) == '=') {
         cursor.SetPosition(start);
@@ -375,7 +390,7 @@ std::string_view Label(Cursor& cursor)
 // ), )MCR). The cursor moves past it.
 std::string_view MnemonicToken(Cursor& cursor)
 {
-    cursor.SkipBlanks();
+    cursor.SkipSpace();
     const std::string_view text = cursor.Text();
     const std::size_t start = cursor.Position();
     if (IsLetter(cursor.Peek())) {
@@ -390,7 +405,7 @@ std::string_view MnemonicToken(Cursor& cursor)
     } else if (cursor.Peek() == '=' && cursor.Peek(1) != '=') {
         cursor.Skip();
     } else {
-        while (!cursor.AtEnd() && !IsBlank(cursor.Peek()) && cursor.Peek() != '"' && cursor.Peek() != '#' &&
+        while (!cursor.AtEnd() && !IsSpace(cursor.Peek()) && cursor.Peek() != '"' && cursor.Peek() != '#' &&
                cursor.Peek() != ';' && !(cursor.Peek() == '/' && cursor.Peek(1) == '/')) {
             cursor.Skip();
         }
@@ -476,11 +491,11 @@ template <typename Visit> void ForEachItem(std::string_view text, Visit visit)
         } else if ((c == ']' || c == ')') && depth > 0) {
             --depth;
         } else if (c == ',' && depth == 0) {
-            visit(TrimBlanks(text.substr(start, i - start)));
+            visit(TrimSpace(text.substr(start, i - start)));
             start = i + 1;
         }
     }
-    visit(TrimBlanks(text.substr(start)));
+    visit(TrimSpace(text.substr(start)));
 }
 
 } // namespace
@@ -544,7 +559,7 @@ bool ReadBrackets(Cursor& cursor, Operand& o, bool& registerIndirect)
     if (close == std::string_view::npos) {
         return false;
     }
-    const std::string_view inside = TrimBlanks(rest.substr(1, close - 1));
+    const std::string_view inside = TrimSpace(rest.substr(1, close - 1));
     cursor.Skip(close + 1);
     registerIndirect = StartsWithIgnoringCase(inside, "AR1") || StartsWithIgnoringCase(inside, "AR2");
     if (registerIndirect) {
@@ -556,7 +571,7 @@ bool ReadBrackets(Cursor& cursor, Operand& o, bool& registerIndirect)
     if (letters == PackUpper("DBD") || letters == PackUpper("DID") || letters == PackUpper("DBW") ||
         letters == PackUpper("DIW")) {
         const Width width = (letters & 0xFF) == 'D' ? Width::DoubleWord : Width::Word;
-        at.SkipBlanks();
+        at.SkipSpace();
         if (IsDigit(at.Peek())) {
             const AbsoluteOperand a = ReadAddressNumbers(at, width);
             if (a.kind == AbsoluteOperand::Kind::Address) {
@@ -566,9 +581,9 @@ bool ReadBrackets(Cursor& cursor, Operand& o, bool& registerIndirect)
             }
         }
     } else if (letters == PackUpper("DB")) {
-        at.SkipBlanks();
+        at.SkipSpace();
         const std::optional<std::int64_t> number = at.Number();
-        at.SkipBlanks();
+        at.SkipSpace();
         if (number && at.Eat('.')) {
             const AbsoluteOperand a = ReadAbsoluteOperand(at);
             if (a.kind == AbsoluteOperand::Kind::Address) {
@@ -585,7 +600,7 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
 {
     Operand o;
     Cursor c(text);
-    c.SkipBlanks();
+    c.SkipSpace();
     if (c.AtEnd()) {
         return o;
     }
@@ -599,7 +614,7 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
         const std::string_view name = text.substr(c.Position() + 1, close - c.Position() - 1);
         const bool panel = !symbol.empty() && EqualsIgnoringCase(name, symbol);
         c.SetPosition(close + 1);
-        c.SkipBlanks();
+        c.SkipSpace();
         if (c.AtEnd()) {
             o.kind = panel ? Kind::Block : Kind::OtherBlock;
             if (panel) {
@@ -649,11 +664,11 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
         const char size = letters.size() == 3 ? ToUpper(letters[2]) : '\0';
         if (upper == PackUpper("DB") || upper == PackUpper("DI")) {
             o.di = upper == PackUpper("DI");
-            c.SkipBlanks();
+            c.SkipSpace();
             if (const std::optional<std::int64_t> number = c.Number()) {
                 const auto block = static_cast<std::int32_t>(std::min<std::int64_t>(*number, INT32_MAX));
                 Cursor after = c;
-                after.SkipBlanks();
+                after.SkipSpace();
                 if (!o.di && after.Eat('.')) {
                     const AbsoluteOperand absolute = ReadAbsoluteOperand(after);
                     if (absolute.kind == AbsoluteOperand::Kind::Address) {
@@ -699,7 +714,7 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
                                 : size == 'B' ? Width::Byte
                                 : size == 'W' ? Width::Word
                                               : Width::DoubleWord;
-            c.SkipBlanks();
+            c.SkipSpace();
             if (c.Peek() == '[') {
                 bool registerIndirect = false;
                 if (!ReadBrackets(c, o, registerIndirect)) {
@@ -730,7 +745,7 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
                    upper == PackUpper("DILG")) {
             return OfKind(Kind::Other);
         } else if (upper == PackUpper("B") || upper == PackUpper("W") || upper == PackUpper("D")) {
-            c.SkipBlanks();
+            c.SkipSpace();
             bool registerIndirect = false;
             if (c.Peek() != '[' || !ReadBrackets(c, o, registerIndirect) || !registerIndirect) {
                 return OfKind(Kind::Other);
@@ -742,7 +757,7 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
         } else {
             // Another area (E, MW, PEW, T, Z ...), a block (FC 12) or a
             // label; memory-indirect, its pointer may lie in a DB.
-            c.SkipBlanks();
+            c.SkipSpace();
             bool registerIndirect = false;
             if (c.Peek() == '[') {
                 ReadBrackets(c, o, registerIndirect);
@@ -753,7 +768,7 @@ Operand ParseOperand(std::string_view text, std::string_view symbol)
     } else {
         return OfKind(Kind::Other);
     }
-    c.SkipBlanks();
+    c.SkipSpace();
     if (!c.AtEnd() && o.kind != Kind::Other) {
         Operand bad = MalformedOperand(text, symbol);
         bad.namesPanel = bad.namesPanel || (o.kind == Kind::Full && o.block == kPanelBlock);
@@ -835,7 +850,7 @@ bool StlReader::LooksLikeStatement(std::string_view text)
     if (!op) {
         return false;
     }
-    if (!c.AtEnd() && !IsBlank(c.Peek()) && token.back() != '(' && token != "=") {
+    if (!c.AtEnd() && !IsSpace(c.Peek()) && token.back() != '(' && token != "=") {
         return false;
     }
     return *op == Op::Call || code.find(":=") == std::string_view::npos;
@@ -852,7 +867,7 @@ void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out
         }
         Cursor c(code);
         c.Eat('(');
-        c.SkipBlanks();
+        c.SkipSpace();
         bool parameter = c.Peek() == ')';
         if (!parameter) {
             if (c.Peek() == '"') {
@@ -861,7 +876,7 @@ void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out
             } else {
                 c.Word();
             }
-            c.SkipBlanks();
+            c.SkipSpace();
             parameter = c.Peek() == ':' && c.Peek(1) == '=';
         }
         if (parameter) {
@@ -880,7 +895,7 @@ void StlReader::Statement(std::string_view text, std::size_t line, AccessEmitter
 {
     Cursor c(text);
     const auto atEnd = [&c] { return c.AtEnd() || (c.Peek() == '/' && c.Peek(1) == '/'); };
-    c.SkipBlanks();
+    c.SkipSpace();
     if (atEnd()) {
         return;
     }
@@ -891,17 +906,17 @@ void StlReader::Statement(std::string_view text, std::size_t line, AccessEmitter
         const std::size_t start = c.Position();
         const std::string_view word = c.Word();
         const std::size_t end = c.Position();
-        c.SkipBlanks();
+        c.SkipSpace();
         if (c.Peek() == ':' && c.Peek(1) != '=') {
             label = word;
             c.Skip();
-            c.SkipBlanks();
+            c.SkipSpace();
         } else if (end < text.size() && (text[end] == '(' || ((text[end] == '+' || text[end] == '-') &&
                                                               EqualsIgnoringCase(word, "RND")))) {
             // The nesting mnemonics U( ... and RND+, RND-.
             token = text.substr(start, end + 1 - start);
             c.SetPosition(end + 1);
-            c.SkipBlanks();
+            c.SkipSpace();
         } else {
             token = word;
         }
@@ -1121,9 +1136,9 @@ void StlReader::Call(std::string_view operand, std::size_t line, AccessEmitter& 
 
 void StlReader::Parameters(std::string_view text, std::size_t line, AccessEmitter& out)
 {
-    text = TrimBlanks(text);
+    text = TrimSpace(text);
     if (!text.empty() && text.front() == '(') {
-        text = TrimBlanks(text.substr(1));
+        text = TrimSpace(text.substr(1));
     }
     // The closing parenthesis ends the list; one inside brackets or quotes
     // does not.
@@ -1156,7 +1171,7 @@ void StlReader::Parameters(std::string_view text, std::size_t line, AccessEmitte
         // RET_VAL is the function's value: always written. The direction of
         // any other parameter is in the called block's declaration, which
         // is not at hand: the actual may be read and written.
-        const bool returnValue = EqualsIgnoringCase(TrimBlanks(item.substr(0, assign)), "RET_VAL");
+        const bool returnValue = EqualsIgnoringCase(TrimSpace(item.substr(0, assign)), "RET_VAL");
         const AccessKind kind = returnValue ? AccessKind::Write : AccessKind::ReadWrite;
         const Operand actual = ParseOperand(item.substr(assign + 2), options_.db59Symbol);
         Pointer(actual, callState_, line, out);

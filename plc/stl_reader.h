@@ -53,7 +53,7 @@ private:
     void Main(StlOp op, const StlOperand& operand, std::size_t line, AccessEmitter& out);
     void Pointer(const StlOperand& operand, const Registers& registers, std::size_t line, AccessEmitter& out);
     void Malformed(const StlOperand& operand, std::size_t line, AccessEmitter& out);
-    void Through(const Register& reg, const DataAddress& address, AccessKind kind, bool assignment,
+    void Through(const Register& reg, const s7::DataAddress& address, AccessKind kind, bool assignment,
                  std::size_t line, AccessEmitter& out);
     void AtLabel(std::string_view label);
     void JumpTo(std::string_view operand, const Registers& from);

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/data_address.h"
+#include "s7/address.h"
 
 namespace tavrino::plc {
 
 struct SymbolResolution {
-    std::optional<DataAddress> address; // the member's bit, byte, word or double word in DB59
-    std::string error;                  // why not, when address is empty
+    std::optional<s7::DataAddress> address; // the member's bit, byte, word or double word in DB59
+    std::string error;                      // why not, when address is empty
 };
 
 // `memberPath` is what follows the block and its point, as the source writes

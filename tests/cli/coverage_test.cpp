@@ -8,7 +8,7 @@
 namespace tavrino::cli {
 namespace {
 
-PanelItem Item(std::string item, DataAddress address)
+PanelItem Item(std::string item, s7::DataAddress address)
 {
     return {ItemKind::Fault, "Screen", std::move(item), "Item", address, std::nullopt, ""};
 }
@@ -16,17 +16,20 @@ PanelItem Item(std::string item, DataAddress address)
 TEST(CheckCoverage, CoveredUncoveredUnusedAndPartial)
 {
     const std::vector<PanelItem> items{
-        Item("bit 130.0", {Width::Bit, 130, 0}), Item("bit 130.1", {Width::Bit, 130, 1}),
-        Item("word 79", {Width::Word, 79, 0}),   Item("double word 1006", {Width::DoubleWord, 1006, 0}),
-        Item("bit 58.0", {Width::Bit, 58, 0}),
+        Item("bit 130.0", {s7::Width::Bit, 130, 0}),
+        Item("bit 130.1", {s7::Width::Bit, 130, 1}),
+        Item("word 79", {s7::Width::Word, 79, 0}),
+        Item("double word 1006", {s7::Width::DoubleWord, 1006, 0}),
+        Item("bit 58.0", {s7::Width::Bit, 58, 0}),
     };
     const std::vector<Tag> tags{
-        {2, {Width::Byte, 130, 0}},                                         // covers both bits of byte 130
-        {3, {Width::Byte, 79, 0}},                                          // half of the word: partial
-        {4, {Width::Bit, 88, 5}},                                           // nothing on the panel
-        {5, {Width::DoubleWord, 78, 0}},                                    // spans the whole word 79
-        {6, {Width::Word, 1008, 0}},                                        // the upper half of 1006: partial
-        {7, {Width::Bit, 58, 0}},        {8, {Width::DoubleWord, 1002, 0}}, // ends just below 1006: unused
+        {2, {s7::Width::Byte, 130, 0}},      // covers both bits of byte 130
+        {3, {s7::Width::Byte, 79, 0}},       // half of the word: partial
+        {4, {s7::Width::Bit, 88, 5}},        // nothing on the panel
+        {5, {s7::Width::DoubleWord, 78, 0}}, // spans the whole word 79
+        {6, {s7::Width::Word, 1008, 0}},     // the upper half of 1006: partial
+        {7, {s7::Width::Bit, 58, 0}},
+        {8, {s7::Width::DoubleWord, 1002, 0}}, // ends just below 1006: unused
     };
     const CoverageReport report = CheckCoverage(items, tags);
     EXPECT_EQ(report.items, 5u);
@@ -65,17 +68,17 @@ TEST(Coverage, RangesCoverTheItemsInsideAndCutTheRest)
 
 TEST(CheckCoverage, BitsAssignedTwiceWithEveryPlaceThenTheUnresolved)
 {
-    const std::vector<PanelItem> items{Item("bit 130.0", {Width::Bit, 130, 0}),
-                                       Item("word 79", {Width::Word, 79, 0})};
+    const std::vector<PanelItem> items{Item("bit 130.0", {s7::Width::Bit, 130, 0}),
+                                       Item("word 79", {s7::Width::Word, 79, 0})};
     const std::vector<Tag> tags{
-        {3, {Width::Bit, 79, 1}, 0, true},   // inside the word: named by it
-        {4, {Width::Bit, 130, 0}, 0, true},  //
-        {5, {Width::Bit, 130, 0}, 0, false}, // S, R, T, reads: no assignment
-        {6, {Width::Bit, 88, 5}, 1, true},   // no item
-        {7, {Width::Bit, 130, 0}, 1, true},  //
-        {8, {Width::Bit, 79, 1}, 1, true},   //
-        {9, {Width::Bit, 88, 5}, 1, true},   //
-        {2, {Width::Bit, 58, 0}, 2, true},   // once only
+        {3, {s7::Width::Bit, 79, 1}, 0, true},   // inside the word: named by it
+        {4, {s7::Width::Bit, 130, 0}, 0, true},  //
+        {5, {s7::Width::Bit, 130, 0}, 0, false}, // S, R, T, reads: no assignment
+        {6, {s7::Width::Bit, 88, 5}, 1, true},   // no item
+        {7, {s7::Width::Bit, 130, 0}, 1, true},  //
+        {8, {s7::Width::Bit, 79, 1}, 1, true},   //
+        {9, {s7::Width::Bit, 88, 5}, 1, true},   //
+        {2, {s7::Width::Bit, 58, 0}, 2, true},   // once only
     };
     const std::vector<Place> unresolved{{0, 10}, {2, 1}};
     const CoverageReport report = CheckCoverage(items, tags, unresolved);
@@ -153,7 +156,7 @@ TEST(Coverage, AnUnreadableRowIsNoFullCoverage)
 {
     std::string table = "Address\n";
     for (const PanelItem& row : Catalogue().Items()) {
-        table += AddressText(row.address) + "\n";
+        table += s7::AddressText(row.address) + "\n";
     }
     EXPECT_EQ(RunWith({"coverage", "-"}, table).status, kExitOk);
     const CommandResult withBadRow = RunWith({"coverage", "-"}, table + "DB59.DBX1.9\n");

@@ -80,7 +80,7 @@ TEST(Identify, ReusedResultForgetsThePreviousAnswer)
     EXPECT_TRUE(id.Accepted() && !id.otherArea && !id.address && id.error.empty());
     EXPECT_EQ(id.meaning, "unbekannt");
     Identify("88.5", id);
-    EXPECT_EQ(AddressText(*id.address), "DB59.DBX88.5");
+    EXPECT_EQ(s7::AddressText(*id.address), "DB59.DBX88.5");
     EXPECT_EQ(id.meaning, "HBF-Statusanzeige: Störung");
 }
 
@@ -134,12 +134,12 @@ TEST(Identify, ReusedResultForgetsThePreviousRange)
     Identification id;
     Identify("P#DB59.DBX262.0 BOOL 256", id);
     EXPECT_TRUE(id.range && !id.address);
-    EXPECT_EQ(id.Bits(), (BitSpan{262 * 8, 294 * 8}));
+    EXPECT_EQ(id.Bits(), (s7::BitSpan{262 * 8, 294 * 8}));
     Identify("88.5", id);
     EXPECT_TRUE(id.address && !id.range);
     Identify("P#DB59.DBX262.0 BOOL -1", id);
     EXPECT_TRUE(!id.NamesData() && id.rejected);
-    EXPECT_EQ(id.Bits(), BitSpan{});
+    EXPECT_EQ(id.Bits(), s7::BitSpan{});
 }
 
 } // namespace

@@ -7,7 +7,8 @@
 namespace tavrino::cli {
 namespace {
 
-std::string Written(std::span<const PanelItem> rows, OutputFormat format, Notation notation = Notation::Step7)
+std::string Written(std::span<const PanelItem> rows, OutputFormat format,
+                    s7::Notation notation = s7::Notation::Step7)
 {
     std::ostringstream out;
     WriteMap(out, rows, format, notation);
@@ -16,8 +17,8 @@ std::string Written(std::span<const PanelItem> rows, OutputFormat format, Notati
 
 // A row whose texts need every kind of protection that the formats offer.
 const std::vector<PanelItem> kAwkwardRows{
-    {ItemKind::Fault, "Störungen", "a, \"b\"\tc", "Awkward", {Width::Bit, 262, 0}, std::nullopt, "x\ny"},
-    {ItemKind::CycleType, "Taktarten", "1. Taktart", "Plain", {Width::Word, 79, 0}, 1051, "plain"},
+    {ItemKind::Fault, "Störungen", "a, \"b\"\tc", "Awkward", {s7::Width::Bit, 262, 0}, std::nullopt, "x\ny"},
+    {ItemKind::CycleType, "Taktarten", "1. Taktart", "Plain", {s7::Width::Word, 79, 0}, 1051, "plain"},
 };
 
 TEST(WriteMap, CsvQuotesOnlyWhereNeededWithCrlf)
@@ -30,7 +31,7 @@ TEST(WriteMap, CsvQuotesOnlyWhereNeededWithCrlf)
 
 TEST(WriteMap, TsvKeepsEachRowOnOneLine)
 {
-    EXPECT_EQ(Written(kAwkwardRows, OutputFormat::Tsv, Notation::Tia),
+    EXPECT_EQ(Written(kAwkwardRows, OutputFormat::Tsv, s7::Notation::Tia),
               "screen\titem\taddress\ttype\tsetup_line\tmeaning\n"
               "Störungen\ta, \"b\" c\t%DB59.DBX262.0\tBOOL\t\tx y\n"
               "Taktarten\t1. Taktart\t%DB59.DBW79\tWORD\t1051\tplain\n");

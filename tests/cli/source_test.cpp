@@ -7,8 +7,9 @@
 #include <set>
 #include <sstream>
 
-#include "plc/layout.h"
+#include "plc/declaration.h"
 #include "run_command_line.h"
+#include "s7/layout.h"
 
 namespace tavrino::cli {
 
@@ -30,9 +31,9 @@ std::string Written(SourceDialect dialect, std::string_view name = kDefaultBlock
 // The written source read back by the plc reader and laid out by the rules
 // of a standard block: what the PLC will make of it.
 struct ReadBack {
-    plc::SourceFile source;
-    std::optional<plc::BlockLayout> layout;
-    std::vector<plc::Placement> elements;
+    s7::SourceFile source;
+    std::optional<s7::BlockLayout> layout;
+    std::vector<s7::Placement> elements;
 };
 
 ReadBack Read(const std::string& text)
@@ -45,11 +46,11 @@ ReadBack Read(const std::string& text)
     if (back.source.blocks.size() != 1) {
         return back;
     }
-    plc::BlockLayoutResult laid = plc::BlockLayout::Of(back.source, back.source.blocks.front());
+    s7::BlockLayoutResult laid = s7::BlockLayout::Of(back.source, back.source.blocks.front());
     EXPECT_TRUE(laid.layout) << laid.problem->Text();
     back.layout = std::move(laid.layout);
     if (back.layout) {
-        back.layout->ForEachElement([&back](const plc::Placement& p) { back.elements.push_back(p); });
+        back.layout->ForEachElement([&back](const s7::Placement& p) { back.elements.push_back(p); });
     }
     return back;
 }
@@ -69,7 +70,7 @@ TEST_P(SourceLayout, EveryItemAndRangeLiesAtItsAddressAndEveryBitIsDeclaredOnce)
     const auto items = Catalogue().Items();
     ASSERT_EQ(declaration.itemPaths.size(), items.size());
     std::vector<bool> named(static_cast<std::size_t>(end), false);
-    const auto claim = [&named](BitSpan bits) {
+    const auto claim = [&named](s7::BitSpan bits) {
         for (std::int64_t bit = bits.first; bit < bits.end; ++bit) {
             EXPECT_FALSE(named[static_cast<std::size_t>(bit)]) << "bit " << bit << " named twice";
             named[static_cast<std::size_t>(bit)] = true;
@@ -79,10 +80,10 @@ TEST_P(SourceLayout, EveryItemAndRangeLiesAtItsAddressAndEveryBitIsDeclaredOnce)
         const PanelItem& item = items[i];
         const std::vector<std::string>& paths = declaration.itemPaths[i];
         ASSERT_FALSE(paths.empty()) << item.identifier;
-        std::int64_t next = SpanOf(item.address).first;
+        std::int64_t next = s7::SpanOf(item.address).first;
         for (const std::string& path : paths) {
-            const plc::ResolveResult resolved = back.layout->Resolve(path);
-            ASSERT_TRUE(resolved.placement) << path << ": " << resolved.error;
+            const s7::ResolveResult resolved = back.layout->Resolve(path);
+            ASSERT_TRUE(resolved.placement) << path << ": " << resolved.problem->message;
             if (paths.size() == 1) {
                 EXPECT_EQ(resolved.placement->address, item.address) << path;
             } else {
@@ -94,7 +95,7 @@ TEST_P(SourceLayout, EveryItemAndRangeLiesAtItsAddressAndEveryBitIsDeclaredOnce)
             next = resolved.placement->bits.end;
             claim(resolved.placement->bits);
         }
-        EXPECT_EQ(next, SpanOf(item.address).end) << item.identifier;
+        EXPECT_EQ(next, s7::SpanOf(item.address).end) << item.identifier;
     }
 
     // Every range by members that together hold exactly its bits.
@@ -104,8 +105,8 @@ TEST_P(SourceLayout, EveryItemAndRangeLiesAtItsAddressAndEveryBitIsDeclaredOnce)
         std::int64_t next = ranges[r].bits.first;
         ASSERT_FALSE(declaration.rangePaths[r].empty()) << ranges[r].identifier;
         for (const std::string& path : declaration.rangePaths[r]) {
-            const plc::ResolveResult resolved = back.layout->Resolve(path);
-            ASSERT_TRUE(resolved.placement) << path << ": " << resolved.error;
+            const s7::ResolveResult resolved = back.layout->Resolve(path);
+            ASSERT_TRUE(resolved.placement) << path << ": " << resolved.problem->message;
             EXPECT_EQ(resolved.placement->bits.first, next) << path;
             next = resolved.placement->bits.end;
             claim(resolved.placement->bits);
@@ -117,7 +118,7 @@ TEST_P(SourceLayout, EveryItemAndRangeLiesAtItsAddressAndEveryBitIsDeclaredOnce)
     // the end, so no address depends on padding; what no entry names is a
     // reserve.
     std::int64_t next = 0;
-    for (const plc::Placement& element : back.elements) {
+    for (const s7::Placement& element : back.elements) {
         EXPECT_EQ(element.bits.first, next) << element.path;
         next = element.bits.end;
         const bool reserve = element.path.starts_with("Reserve_");
@@ -137,29 +138,29 @@ TEST(Source, HandCheckedAddresses)
 {
     const ReadBack back = Read(Written(SourceDialect::Step7));
     ASSERT_TRUE(back.layout);
-    const std::vector<std::pair<DataAddress, std::string_view>> checks{
-        {{Width::Bit, 130, 0}, "Endlagen.Gruppe[1].F01_Minus"},
-        {{Width::Bit, 138, 4}, "Endlagen.Gruppe[3].F03_Minus"},
-        {{Width::Bit, 198, 1}, "Freigabepfeile.Gruppe[1].F01_Plus"},
-        {{Width::Bit, 195, 7}, "Zeiger_Gruppe[16]"},
-        {{Width::Bit, 266, 4}, "Stoerungen[37]"},
-        {{Width::Bit, 1780, 0}, "Einschaltbedingungen.B01_Plus"},
-        {{Width::Bit, 1791, 7}, "Einschaltbedingungen.B48_Minus"},
-        {{Width::Bit, 295, 5}, "Werkstueckstatus.W07_IO"},
-        {{Width::Bit, 90, 2}, "Taktart_3"},
-        {{Width::DoubleWord, 1006, 0}, "Gesamtzaehler"},
-        {{Width::Word, 1010, 0}, "Gesamtzaehler_NIO"},
-        {{Width::Bit, 88, 5}, "HBF_Stoerung"},
-        {{Width::Byte, 79, 0}, "Einrichtzeile_79"},
-        {{Width::Byte, 80, 0}, "Einrichtzeile_80"},
-        {{Width::Bit, 4064, 0}, "Erw_Stoerungen[257]"},
-        {{Width::Byte, 1475, 0}, "Taktzeitzeilen[1475]"},
-        {{Width::Bit, 58, 3}, "Reserve_58_3"},
+    const std::vector<std::pair<s7::DataAddress, std::string_view>> checks{
+        {{s7::Width::Bit, 130, 0}, "Endlagen.Gruppe[1].F01_Minus"},
+        {{s7::Width::Bit, 138, 4}, "Endlagen.Gruppe[3].F03_Minus"},
+        {{s7::Width::Bit, 198, 1}, "Freigabepfeile.Gruppe[1].F01_Plus"},
+        {{s7::Width::Bit, 195, 7}, "Zeiger_Gruppe[16]"},
+        {{s7::Width::Bit, 266, 4}, "Stoerungen[37]"},
+        {{s7::Width::Bit, 1780, 0}, "Einschaltbedingungen.B01_Plus"},
+        {{s7::Width::Bit, 1791, 7}, "Einschaltbedingungen.B48_Minus"},
+        {{s7::Width::Bit, 295, 5}, "Werkstueckstatus.W07_IO"},
+        {{s7::Width::Bit, 90, 2}, "Taktart_3"},
+        {{s7::Width::DoubleWord, 1006, 0}, "Gesamtzaehler"},
+        {{s7::Width::Word, 1010, 0}, "Gesamtzaehler_NIO"},
+        {{s7::Width::Bit, 88, 5}, "HBF_Stoerung"},
+        {{s7::Width::Byte, 79, 0}, "Einrichtzeile_79"},
+        {{s7::Width::Byte, 80, 0}, "Einrichtzeile_80"},
+        {{s7::Width::Bit, 4064, 0}, "Erw_Stoerungen[257]"},
+        {{s7::Width::Byte, 1475, 0}, "Taktzeitzeilen[1475]"},
+        {{s7::Width::Bit, 58, 3}, "Reserve_58_3"},
     };
     for (const auto& [address, path] : checks) {
-        EXPECT_EQ(back.layout->PathAt(address), path) << AddressText(address);
+        EXPECT_EQ(back.layout->PathAt(address), path) << s7::AddressText(address);
     }
-    EXPECT_FALSE(back.layout->PathAt({Width::Word, 79, 0}));
+    EXPECT_FALSE(back.layout->PathAt({s7::Width::Word, 79, 0}));
 }
 
 TEST(Source, TheTextsOfBothDialects)
@@ -202,9 +203,9 @@ TEST(Source, TheTextsOfBothDialects)
 
 // Letters, digits and '_', starting with a letter, at most 24 characters,
 // no "__" and no '_' at the end; every member with a comment.
-void CheckNames(const std::vector<plc::Member>& members, std::set<std::string>& bad)
+void CheckNames(const std::vector<s7::Member>& members, std::set<std::string>& bad)
 {
-    for (const plc::Member& member : members) {
+    for (const s7::Member& member : members) {
         const std::string& name = member.name;
         const bool letters = !name.empty() && std::isalpha(static_cast<unsigned char>(name.front())) &&
                              std::all_of(name.begin(), name.end(), [](char c) {
@@ -214,10 +215,10 @@ void CheckNames(const std::vector<plc::Member>& members, std::set<std::string>& 
             member.comment.empty()) {
             bad.insert(name);
         }
-        const plc::Type& type = member.type;
-        if (type.kind == plc::Type::Kind::Struct) {
+        const s7::Type& type = member.type;
+        if (type.kind == s7::Type::Kind::Struct) {
             CheckNames(type.members, bad);
-        } else if (type.kind == plc::Type::Kind::Array) {
+        } else if (type.kind == s7::Type::Kind::Array) {
             CheckNames(type.element.front().members, bad);
         }
     }
@@ -229,7 +230,7 @@ TEST(Source, NamesAreShortPlainAndCommented)
     std::set<std::string> bad;
     CheckNames(declaration.members, bad);
     EXPECT_TRUE(bad.empty()) << *bad.begin();
-    for (const plc::Member& member : declaration.members) {
+    for (const s7::Member& member : declaration.members) {
         EXPECT_TRUE(member.comment.starts_with("DB59.DB")) << member.name << ": " << member.comment;
     }
     // Structures where the panel repeats itself, not a member per item.

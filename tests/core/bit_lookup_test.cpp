@@ -129,15 +129,17 @@ TEST(BitMeaning, AgreesWithTheRulesInOrderForEveryBit)
 // is named; bits beyond the last named byte add nothing.
 TEST(RangeMeaning, DistinctMeaningsOfAnyRunOfBits)
 {
-    EXPECT_EQ(RangeMeaning(SpanOf(DataRange{262, 0, ElementType::Bool, 256})), "Störungen (Nr 1..256)");
-    EXPECT_EQ(RangeMeaning(SpanOf(DataRange{293, 6, ElementType::Bool, 4})),
+    EXPECT_EQ(RangeMeaning(s7::SpanOf(s7::DataRange{262, 0, s7::ElementType::Bool, 256})),
+              "Störungen (Nr 1..256)");
+    EXPECT_EQ(RangeMeaning(s7::SpanOf(s7::DataRange{293, 6, s7::ElementType::Bool, 4})),
               "Störungen (Nr 1..256); Werkstückstatus -> io/nio - vorh./n.vorh");
-    EXPECT_EQ(RangeMeaning(SpanOf(DataRange{58, 2, ElementType::Bool, 1})),
+    EXPECT_EQ(RangeMeaning(s7::SpanOf(s7::DataRange{58, 2, s7::ElementType::Bool, 1})),
               "Rücksetzen Schichtzähler (QXB->KST)");
-    EXPECT_EQ(RangeMeaning(SpanOf(DataRange{58, 3, ElementType::Bool, 5})), "unbekannt");
-    EXPECT_EQ(RangeMeaning(SpanOf(DataRange{4344, 0, ElementType::Byte, 61192})), "unbekannt");
+    EXPECT_EQ(RangeMeaning(s7::SpanOf(s7::DataRange{58, 3, s7::ElementType::Bool, 5})), "unbekannt");
+    EXPECT_EQ(RangeMeaning(s7::SpanOf(s7::DataRange{4344, 0, s7::ElementType::Byte, 61192})), "unbekannt");
 
-    const std::string wholeBlock = RangeMeaning(SpanOf(DataRange{0, 0, ElementType::Byte, 65536}));
+    const std::string wholeBlock =
+        RangeMeaning(s7::SpanOf(s7::DataRange{0, 0, s7::ElementType::Byte, 65536}));
     EXPECT_TRUE(wholeBlock.starts_with("Direkte Beauftragung (QXB->SPS); Datenträgerhandling (QXB->SPS); "))
         << wholeBlock;
     EXPECT_TRUE(wholeBlock.ends_with("; Erw. Meldungen(Nr 33..768); Anlagenübersicht Prog.Nr.Anz (Volvo)"))

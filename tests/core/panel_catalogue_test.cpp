@@ -78,10 +78,10 @@ TEST_F(PanelCatalogueTest, FirstAndLastRowOfEachScreen)
         }
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.front()->name, screen.firstItem);
-        EXPECT_EQ(AddressText(shown.front()->address), screen.firstAddress);
+        EXPECT_EQ(s7::AddressText(shown.front()->address), screen.firstAddress);
         EXPECT_EQ(shown.front()->setupLine, screen.firstLine);
         EXPECT_EQ(shown.back()->name, screen.lastItem);
-        EXPECT_EQ(AddressText(shown.back()->address), screen.lastAddress);
+        EXPECT_EQ(s7::AddressText(shown.back()->address), screen.lastAddress);
         EXPECT_EQ(shown.back()->setupLine, screen.lastLine);
     }
 }
@@ -102,14 +102,14 @@ TEST_F(PanelCatalogueTest, SetupScreenRowsInsideAGroup)
     };
     for (const auto& [item, address] : items) {
         ASSERT_TRUE(byItem.count(item)) << item;
-        EXPECT_EQ(AddressText(byItem[item]->address), address);
+        EXPECT_EQ(s7::AddressText(byItem[item]->address), address);
         EXPECT_EQ(byItem[item]->setupLine, 167);
     }
     const auto pointer = std::find_if(rows_.begin(), rows_.end(), [](const PanelItem& row) {
         return row.name == "Gruppe 5 / Zeiger Gruppe";
     });
     ASSERT_NE(pointer, rows_.end());
-    EXPECT_EQ(AddressText(pointer->address), "DB59.DBX194.4");
+    EXPECT_EQ(s7::AddressText(pointer->address), "DB59.DBX194.4");
     EXPECT_EQ(std::prev(pointer)->name, "Gruppe 5 / Bewegung 16 / Freigabepfeil +");
 }
 
@@ -117,7 +117,7 @@ TEST_F(PanelCatalogueTest, EveryAddressOnceAndEveryBitNamed)
 {
     std::set<std::string> seen;
     for (const PanelItem& row : rows_) {
-        const std::string address = AddressText(row.address);
+        const std::string address = s7::AddressText(row.address);
         EXPECT_TRUE(seen.insert(address).second) << address << " appears twice";
         EXPECT_NE(row.meaning, "unbekannt") << address;
     }
@@ -129,10 +129,10 @@ TEST_F(PanelCatalogueTest, WorkpieceRowsTakeTheirPairsSetupLine)
     for (const PanelItem& row : rows_) {
         if (row.name == "Werkstück 5 / io") {
             EXPECT_EQ(row.setupLine, 59);
-            EXPECT_EQ(AddressText(row.address), "DB59.DBX295.1");
+            EXPECT_EQ(s7::AddressText(row.address), "DB59.DBX295.1");
         } else if (row.name == "Werkstück 5 / vorh.") {
             EXPECT_EQ(row.setupLine, 60);
-            EXPECT_EQ(AddressText(row.address), "DB59.DBX295.0");
+            EXPECT_EQ(s7::AddressText(row.address), "DB59.DBX295.0");
         }
     }
 }
@@ -172,7 +172,7 @@ TEST_F(PanelCatalogueTest, ItemsAndRangesNameEveryNamedBitOnce)
     const std::int64_t end = (std::int64_t{catalogue.LastNamedByte()} + 1) * 8;
     std::vector<int> owners(static_cast<std::size_t>(end), 0);
     for (const PanelItem& row : rows_) {
-        const BitSpan span = SpanOf(row.address);
+        const s7::BitSpan span = s7::SpanOf(row.address);
         for (std::int64_t bit = span.first; bit < span.end; ++bit) {
             ++owners[static_cast<std::size_t>(bit)];
         }
@@ -182,58 +182,60 @@ TEST_F(PanelCatalogueTest, ItemsAndRangesNameEveryNamedBitOnce)
         EXPECT_GE(range.bits.first, previousEnd) << range.identifier << " is out of address order";
         previousEnd = range.bits.end;
         for (std::int64_t bit = range.bits.first; bit < range.bits.end; ++bit) {
-            const DataAddress address = BitAt(bit);
+            const s7::DataAddress address = s7::BitAt(bit);
             ASSERT_EQ(BitMeaning(address.byte, address.bit), range.meaning) << range.identifier;
             ++owners[static_cast<std::size_t>(bit)];
         }
     }
     for (std::int64_t bit = 0; bit < end; ++bit) {
-        const DataAddress address = BitAt(bit);
+        const s7::DataAddress address = s7::BitAt(bit);
         const bool named = BitMeaning(address.byte, address.bit) != kUnknownMeaning;
-        ASSERT_EQ(owners[static_cast<std::size_t>(bit)], named ? 1 : 0) << AddressText(address);
+        ASSERT_EQ(owners[static_cast<std::size_t>(bit)], named ? 1 : 0) << s7::AddressText(address);
     }
 }
 
 TEST_F(PanelCatalogueTest, RangesOfTheMeaningTable)
 {
-    std::map<std::string_view, BitSpan> ranges;
+    std::map<std::string_view, s7::BitSpan> ranges;
     for (const PanelRange& range : Catalogue().Ranges()) {
         ranges[range.identifier] = range.bits;
     }
-    EXPECT_EQ(ranges["Schrauberstatus"], (BitSpan{1806 * 8, 1846 * 8}));
-    EXPECT_EQ(ranges["Erw_Stoerungen"], (BitSpan{4064 * 8, 4128 * 8}));
+    EXPECT_EQ(ranges["Schrauberstatus"], (s7::BitSpan{1806 * 8, 1846 * 8}));
+    EXPECT_EQ(ranges["Erw_Stoerungen"], (s7::BitSpan{4064 * 8, 4128 * 8}));
     // The later of the two overlapping rules wins the bytes they share.
-    EXPECT_EQ(ranges["Kolbenvormontage"], (BitSpan{3050 * 8, 3081 * 8}));
-    EXPECT_EQ(ranges["Kurbelwelle_Rohteile"], (BitSpan{3081 * 8, 3095 * 8}));
-    EXPECT_EQ(ranges["HBF_Stoerung"], (BitSpan{88 * 8 + 5, 88 * 8 + 6}));
+    EXPECT_EQ(ranges["Kolbenvormontage"], (s7::BitSpan{3050 * 8, 3081 * 8}));
+    EXPECT_EQ(ranges["Kurbelwelle_Rohteile"], (s7::BitSpan{3081 * 8, 3095 * 8}));
+    EXPECT_EQ(ranges["HBF_Stoerung"], (s7::BitSpan{88 * 8 + 5, 88 * 8 + 6}));
     EXPECT_EQ(ranges.count("Stoerungen"), 0u) << "the faults are items, not a range";
 }
 
 TEST_F(PanelCatalogueTest, FindsItemsByAddressAndBySpan)
 {
     const PanelCatalogue& catalogue = Catalogue();
-    const PanelItem* word = catalogue.ItemAt({Width::Word, 79, 0});
+    const PanelItem* word = catalogue.ItemAt({s7::Width::Word, 79, 0});
     ASSERT_NE(word, nullptr);
     EXPECT_EQ(word->name, "Einrichtzeile BCD-codiert");
-    EXPECT_EQ(catalogue.ItemAt({Width::Byte, 79, 0}), nullptr);
-    EXPECT_EQ(catalogue.ItemAt({Width::Bit, 88, 5}), nullptr);
-    ASSERT_NE(catalogue.ItemAt({Width::Bit, 146, 5}), nullptr);
-    EXPECT_EQ(catalogue.ItemAt({Width::Bit, 146, 5})->name, "Gruppe 5 / Bewegung 3 / Endlage +");
+    EXPECT_EQ(catalogue.ItemAt({s7::Width::Byte, 79, 0}), nullptr);
+    EXPECT_EQ(catalogue.ItemAt({s7::Width::Bit, 88, 5}), nullptr);
+    ASSERT_NE(catalogue.ItemAt({s7::Width::Bit, 146, 5}), nullptr);
+    EXPECT_EQ(catalogue.ItemAt({s7::Width::Bit, 146, 5})->name, "Gruppe 5 / Bewegung 3 / Endlage +");
 
-    const auto namesIn = [&](const DataAddress& address) {
+    const auto namesIn = [&](const s7::DataAddress& address) {
         std::vector<std::string> names;
-        catalogue.ForEachItemIn(SpanOf(address), [&](const PanelItem& item) { names.push_back(item.name); });
+        catalogue.ForEachItemIn(s7::SpanOf(address),
+                                [&](const PanelItem& item) { names.push_back(item.name); });
         return names;
     };
     // The byte 80 is the second half of DB59.DBW79; the double word 1004
     // ends half-way into the total counter DB59.DBD1006.
-    EXPECT_EQ(namesIn({Width::Byte, 80, 0}), (std::vector<std::string>{"Einrichtzeile BCD-codiert"}));
-    EXPECT_EQ(namesIn({Width::DoubleWord, 1004, 0}), (std::vector<std::string>{"Gesamtzähler Werkstücke"}));
-    EXPECT_EQ(namesIn({Width::Byte, 58, 0}),
+    EXPECT_EQ(namesIn({s7::Width::Byte, 80, 0}), (std::vector<std::string>{"Einrichtzeile BCD-codiert"}));
+    EXPECT_EQ(namesIn({s7::Width::DoubleWord, 1004, 0}),
+              (std::vector<std::string>{"Gesamtzähler Werkstücke"}));
+    EXPECT_EQ(namesIn({s7::Width::Byte, 58, 0}),
               (std::vector<std::string>{"Rücksetzen Gesamtzähler", "Rücksetzen Tageszähler",
                                         "Rücksetzen Schichtzähler"}));
-    EXPECT_EQ(namesIn({Width::Word, 86, 0}), std::vector<std::string>{});
-    EXPECT_EQ(namesIn({Width::Byte, 90, 0}).size(), 8u);
+    EXPECT_EQ(namesIn({s7::Width::Word, 86, 0}), std::vector<std::string>{});
+    EXPECT_EQ(namesIn({s7::Width::Byte, 90, 0}).size(), 8u);
 }
 
 } // namespace

@@ -5,6 +5,11 @@
 namespace tavrino::plc {
 namespace {
 
+using s7::DataBlockDeclaration;
+using s7::ElementType;
+using s7::Problem;
+using s7::Type;
+
 // A data block as STEP 7 V5 writes it into an STL source, with the parts a
 // reader must step over: a title with quotes, attributes, initial values
 // that hold ';', '//' and '(*', a multi-line comment and the BEGIN section.
@@ -91,7 +96,7 @@ TEST(ReadDeclarations, Step7SourceWithTypesAttributesValuesAndCode)
     const auto& members = block.type.members;
     ASSERT_EQ(members.size(), 5u);
     EXPECT_EQ(members[0].name, "Run");
-    EXPECT_EQ(members[0].type.elementary, Elementary::Bool);
+    EXPECT_EQ(members[0].type.elementType, ElementType::Bool);
     EXPECT_EQ(members[1].type.kind, Type::Kind::String);
     EXPECT_EQ(members[1].type.length, 5);
     EXPECT_EQ(members[2].type.kind, Type::Kind::Array);
@@ -122,7 +127,7 @@ TEST(ReadDeclarations, TiaSourceWithVarSectionAndQuotedNames)
     EXPECT_EQ(members[1].name, "Motor 1");
     EXPECT_EQ(members[1].type.reference.symbol, "Motor");
     EXPECT_EQ(members[2].type.low, -1);
-    EXPECT_EQ(members[2].type.element[0].elementary, Elementary::Real);
+    EXPECT_EQ(members[2].type.element[0].elementType, ElementType::Real);
     EXPECT_EQ(read.source.types[0].type.members[0].name, "On");
 }
 
@@ -142,10 +147,10 @@ TEST(ReadDeclarations, KeywordsAndTypesInAnyCaseAndShortNames)
     ASSERT_FALSE(read.problem) << read.problem->Text();
     const auto& members = read.source.blocks[0].type.members;
     EXPECT_EQ(read.source.blocks[0].name.number, 59);
-    EXPECT_EQ(members[0].type.elementary, Elementary::TimeOfDay);
-    EXPECT_EQ(members[1].type.elementary, Elementary::DateAndTime);
+    EXPECT_EQ(members[0].type.elementType, ElementType::TimeOfDay);
+    EXPECT_EQ(members[1].type.elementType, ElementType::DateAndTime);
     EXPECT_EQ(members[2].type.reference.number, 5);
-    EXPECT_EQ(ElementaryName(members[3].type.elementary), "TIME_OF_DAY");
+    EXPECT_EQ(s7::TypeName(members[3].type.elementType), "TIME_OF_DAY");
 }
 
 struct BadSource {
@@ -226,7 +231,7 @@ TEST(ReadDeclarations, EmptyTextHasNothing)
 TEST(ReadDeclarations, NestingDeeperThanTheLimitIsRefused)
 {
     std::string text = "DATA_BLOCK DB 1 STRUCT ";
-    for (int i = 0; i < kMaxNesting + 2; ++i) {
+    for (int i = 0; i < s7::kMaxNesting + 2; ++i) {
         text += "a : STRUCT ";
     }
     const ReadResult read = ReadDeclarations(text);

@@ -1,12 +1,35 @@
-#include "plc/layout.h"
+#include "s7/layout.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
 
+#include "plc/declaration.h"
+
 namespace tavrino::plc {
 namespace {
+
+using s7::Alignment;
+using s7::BitSpan;
+using s7::BlockLayout;
+using s7::BlockLayoutResult;
+using s7::DataAddress;
+using s7::ElementType;
+using s7::MemberCursor;
+using s7::Placement;
+using s7::ResolveResult;
+using s7::SizeOf;
+using s7::SourceFile;
+using s7::Type;
+using s7::TypeSizeResult;
+using s7::Width;
+
+// The message of a resolution's problem, empty when it has none.
+std::string Message(const ResolveResult& resolved)
+{
+    return resolved.problem ? resolved.problem->message : std::string();
+}
 
 // The layout of the first data block of `text`; fails the test when there
 // is none.
@@ -63,7 +86,7 @@ TEST_P(LayoutRules, PlacesEveryMember)
     const BlockLayout layout = LayOut(Block(c.members, c.types));
     for (const auto& [path, address] : c.addresses) {
         const ResolveResult resolved = layout.Resolve(path);
-        ASSERT_TRUE(resolved.placement) << path << ": " << resolved.error;
+        ASSERT_TRUE(resolved.placement) << path << ": " << Message(resolved);
         EXPECT_EQ(AddressOf(*resolved.placement), address) << path;
     }
     EXPECT_EQ(layout.Bytes(), c.bytes);
@@ -195,7 +218,7 @@ TEST(Resolve, NamesInAnyCaseQuotedOrWithBlanks)
          {"Endlagen.Gruppe[3].F03_Minus", "endlagen.GRUPPE[3].f03_minus",
           "\"Endlagen\".Gruppe[ 3 ].\"F03_Minus\"", "  Endlagen . Gruppe [3] . F03_Minus "}) {
         const ResolveResult resolved = layout.Resolve(path);
-        ASSERT_TRUE(resolved.placement) << path << ": " << resolved.error;
+        ASSERT_TRUE(resolved.placement) << path << ": " << Message(resolved);
         EXPECT_EQ(resolved.placement->path, "Endlagen.Gruppe[3].F03_Minus");
         EXPECT_EQ(resolved.placement->address, (DataAddress{Width::Bit, 138, 4})) << path;
         EXPECT_EQ(resolved.placement->type, "BOOL");
@@ -215,7 +238,7 @@ TEST(Resolve, NamesThatAreNotPlainStayQuoted)
     const BlockLayout layout = LayOut(R"(TYPE "Motor" STRUCT "On" : Bool; "2nd" : Bool; END_STRUCT; END_TYPE
 DATA_BLOCK "QXB" VAR "Motor 1" : "Motor"; END_VAR BEGIN END_DATA_BLOCK)");
     const ResolveResult resolved = layout.Resolve(R"("motor 1".on)");
-    ASSERT_TRUE(resolved.placement) << resolved.error;
+    ASSERT_TRUE(resolved.placement) << Message(resolved);
     EXPECT_EQ(resolved.placement->path, R"("Motor 1".On)");
     EXPECT_EQ(layout.PathAt({Width::Bit, 0, 1}), R"("Motor 1"."2nd")");
     EXPECT_EQ(layout.Resolve(R"("Motor 1")").placement->type, R"("Motor")");
@@ -242,7 +265,7 @@ TEST(Resolve, SaysWhyAPathCannotBeResolved)
     for (const auto& [path, error] : cases) {
         const ResolveResult resolved = layout.Resolve(path);
         EXPECT_FALSE(resolved.placement) << path;
-        EXPECT_NE(resolved.error.find(error), std::string::npos) << path << ": " << resolved.error;
+        EXPECT_NE(Message(resolved).find(error), std::string::npos) << path << ": " << Message(resolved);
     }
 }
 
@@ -314,10 +337,10 @@ TEST(MemberCursor, PlacesByAlignment)
 TEST(SizeOf, TypesAlone)
 {
     const SourceFile none;
-    EXPECT_EQ(SizeOf(Type::Of(Elementary::Bool), none).size.bits, 1);
-    EXPECT_EQ(SizeOf(Type::Of(Elementary::Bool), none).size.alignment, Alignment::Bit);
-    EXPECT_EQ(SizeOf(Type::Array(1, 8, Type::Of(Elementary::Bool)), none).size.bits, 16);
-    EXPECT_EQ(SizeOf(Type::Array(1, 3, Type::Of(Elementary::Byte)), none).size.bits, 32);
+    EXPECT_EQ(SizeOf(Type::Element(ElementType::Bool), none).size.bits, 1);
+    EXPECT_EQ(SizeOf(Type::Element(ElementType::Bool), none).size.alignment, Alignment::Bit);
+    EXPECT_EQ(SizeOf(Type::Array(1, 8, Type::Element(ElementType::Bool)), none).size.bits, 16);
+    EXPECT_EQ(SizeOf(Type::Array(1, 3, Type::Element(ElementType::Byte)), none).size.bits, 32);
     Type named;
     named.kind = Type::Kind::Named;
     named.reference.number = 5;

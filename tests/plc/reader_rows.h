@@ -26,7 +26,7 @@ inline std::string RowText(const Access& access, bool withBlock = false)
     row += AccessKindName(access.kind);
     if (access.address) {
         row += ' ';
-        row += AddressText(*access.address);
+        row += s7::AddressText(*access.address);
     }
     if (access.assignment) {
         row += " =";
@@ -56,10 +56,10 @@ inline ReaderOptions WithPanelSymbol(std::string symbol = "Panel")
     options.db59Symbol = std::move(symbol);
     options.resolver = [](std::string_view path) -> SymbolResolution {
         if (path == "Status.Fault[3]") {
-            return {DataAddress{Width::Bit, 262, 2}, ""};
+            return {s7::DataAddress{s7::Width::Bit, 262, 2}, ""};
         }
         if (path == "\"Setup line\"") {
-            return {DataAddress{Width::Word, 79, 0}, ""};
+            return {s7::DataAddress{s7::Width::Word, 79, 0}, ""};
         }
         return {std::nullopt, "no member " + std::string(path)};
     };

@@ -860,7 +860,7 @@ private:
             }
             for (const WorkpieceCounterScreen::CounterLine& line : WorkpieceCounterScreen::kLines) {
                 if (label->objectName() == QString::fromUtf8(line.objectName)) {
-                    return Text(AddressText(kCounterEntries[line.counter].address));
+                    return Text(s7::AddressText(kCounterEntries[line.counter].address));
                 }
             }
             return QStringLiteral("(no copy known for %1)").arg(label->objectName());

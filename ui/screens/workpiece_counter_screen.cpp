@@ -29,7 +29,7 @@ const CounterEntry& Counter(Line line)
 // Copies the entry's own address, never the caption that shows it.
 QString Address(Line line)
 {
-    return Text(AddressText(Counter(line).address));
+    return Text(s7::AddressText(Counter(line).address));
 }
 
 DblClickLabel* MakeCounterLine(QWidget* box, Line line, int row)

@@ -22,10 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/data_address.h"
+#include "address.h"
 #include "declaration.h"
+#include "problem.h"
 
-namespace tavrino::plc {
+namespace tavrino::s7 {
 
 // How the start of a member is aligned.
 enum class Alignment {
@@ -90,7 +91,7 @@ struct Placement {
 
 struct ResolveResult {
     std::optional<Placement> placement;
-    std::string error; // why not, when there is no placement
+    std::optional<Problem> problem; // why not, when there is no placement; the column counts in the path
 };
 
 class BlockLayout;
@@ -132,4 +133,4 @@ struct BlockLayoutResult {
     std::optional<Problem> problem;
 };
 
-} // namespace tavrino::plc
+} // namespace tavrino::s7

@@ -6,7 +6,10 @@
 #include <set>
 #include <utility>
 
-namespace tavrino::plc {
+#include "characters.h"
+#include "cursor.h"
+
+namespace tavrino::s7 {
 
 namespace {
 
@@ -46,8 +49,8 @@ std::int64_t MemberCursor::End() const
 }
 
 struct BlockLayout::Node {
-    Type::Kind kind = Type::Kind::Elementary;
-    Elementary elementary = Elementary::Bool;
+    Type::Kind kind = Type::Kind::Element;
+    ElementType elementType = ElementType::Bool;
     std::int64_t bits = 0;    // what it takes in its STRUCT or ARRAY
     std::int64_t ownBits = 0; // what it spans: a STRING without its padding byte
     Alignment alignment = Alignment::Word;
@@ -67,7 +70,7 @@ struct BlockLayout::Node {
 
     bool IsLeaf() const
     {
-        return kind == Type::Kind::Elementary || kind == Type::Kind::String;
+        return kind == Type::Kind::Element || kind == Type::Kind::String;
     }
 };
 
@@ -75,20 +78,10 @@ namespace {
 
 using Node = BlockLayout::Node;
 
-TypeSize ElementarySize(Elementary type)
+TypeSize ElementSize(ElementType type)
 {
     const std::int64_t bits = ElementBits(type);
     return {bits, bits == 1 ? Alignment::Bit : bits == 8 ? Alignment::Byte : Alignment::Word};
-}
-
-std::string LowerCase(std::string text)
-{
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
 }
 
 std::string ReferenceText(const BlockName& name)
@@ -111,14 +104,14 @@ public:
             return Fail(type.position, "types nested too deeply");
         }
         switch (type.kind) {
-        case Type::Kind::Elementary: {
+        case Type::Kind::Element: {
             Node& node = nodes_.emplace_back();
             node.kind = type.kind;
-            node.elementary = type.elementary;
-            const TypeSize size = ElementarySize(type.elementary);
+            node.elementType = type.elementType;
+            const TypeSize size = ElementSize(type.elementType);
             node.bits = node.ownBits = size.bits;
             node.alignment = size.alignment;
-            node.typeText = std::string(ElementaryName(type.elementary));
+            node.typeText = std::string(TypeName(type.elementType));
             return &node;
         }
         case Type::Kind::String: {
@@ -252,7 +245,7 @@ private:
 
 std::optional<DataAddress> AddressOf(const Node& node, std::int64_t first)
 {
-    if (node.kind != Type::Kind::Elementary) {
+    if (node.kind != Type::Kind::Element) {
         return std::nullopt;
     }
     const auto byte = static_cast<std::int32_t>(first / 8);
@@ -277,12 +270,7 @@ Placement PlacementOf(const Node& node, std::int64_t first, std::string path)
 
 bool IsPlainName(std::string_view name)
 {
-    if (name.empty() || (name.front() >= '0' && name.front() <= '9')) {
-        return false;
-    }
-    return std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    });
+    return !name.empty() && !IsDigit(name.front()) && std::all_of(name.begin(), name.end(), IsWordChar);
 }
 
 // A member's name in a path, in double quotes when it is no plain name
@@ -328,107 +316,55 @@ void Visit(const Node& node, std::int64_t first, std::string& path,
 
 // ---- The path of a symbolic access.
 
-bool IsBlank(char c)
+// A name, plain or in double quotes, at the cursor; nothing with `problem`
+// set when there is none.
+std::optional<std::string_view> PathName(Cursor& cursor, std::optional<Problem>& problem)
 {
-    return c == ' ' || c == '\t';
-}
-
-bool IsNameCharacter(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-class PathReader {
-public:
-    explicit PathReader(std::string_view text) : text_(text) {}
-
-    void SkipBlanks()
-    {
-        while (at_ < text_.size() && IsBlank(text_[at_])) {
-            ++at_;
-        }
-    }
-    bool AtEnd() const
-    {
-        return at_ >= text_.size();
-    }
-    bool Take(char c)
-    {
-        if (at_ < text_.size() && text_[at_] == c) {
-            ++at_;
-            return true;
-        }
-        return false;
-    }
-
-    // A name, plain or in double quotes; empty with `error` set when none.
-    std::string_view Name(std::string& error)
-    {
-        if (Take('"')) {
-            const std::size_t first = at_;
-            while (at_ < text_.size() && text_[at_] != '"') {
-                ++at_;
-            }
-            if (at_ >= text_.size()) {
-                error = "a quoted name is not closed";
-                return {};
-            }
-            const std::string_view name = text_.substr(first, at_ - first);
-            ++at_;
-            if (name.empty()) {
-                error = "an empty quoted name";
-            }
-            return name;
-        }
-        const std::size_t first = at_;
-        while (at_ < text_.size() && IsNameCharacter(text_[at_])) {
-            ++at_;
-        }
-        if (at_ == first) {
-            error = AtEnd() ? "a name is missing at the end" : "expected a name at '" + Rest() + "'";
-        }
-        return text_.substr(first, at_ - first);
-    }
-
-    // An integer with an optional sign; nothing with `error` set when none.
-    std::optional<std::int64_t> Index(std::string& error)
-    {
-        SkipBlanks();
-        const std::size_t first = at_;
-        const bool negative = Take('-');
-        if (!negative) {
-            Take('+');
-        }
-        std::int64_t value = 0;
-        const std::size_t digits = at_;
-        while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') {
-            if (value < 1'000'000'000) {
-                value = value * 10 + (text_[at_] - '0');
-            }
-            ++at_;
-        }
-        if (at_ == digits) {
-            std::size_t end = first;
-            while (end < text_.size() && text_[end] != ']') {
-                ++end;
-            }
-            error = "index '" + std::string(text_.substr(first, end - first)) +
-                    "' is not a whole number; only constant indices are resolved";
+    const Cursor start = cursor;
+    if (cursor.Eat('"')) {
+        const std::size_t close = cursor.Rest().find('"');
+        if (close == std::string_view::npos) {
+            problem = start.ProblemHere("a quoted name is not closed");
             return std::nullopt;
         }
-        SkipBlanks();
-        return negative ? -value : value;
+        const std::string_view name = cursor.Rest().substr(0, close);
+        cursor.Skip(close + 1);
+        if (name.empty()) {
+            problem = start.ProblemHere("an empty quoted name");
+            return std::nullopt;
+        }
+        return name;
     }
-
-    std::string Rest() const
-    {
-        return std::string(text_.substr(at_));
+    const std::string_view name = cursor.Word();
+    if (name.empty()) {
+        problem =
+            cursor.ProblemHere(cursor.AtEnd() ? "a name is missing at the end"
+                                              : "expected a name at '" + std::string(cursor.Rest()) + "'");
+        return std::nullopt;
     }
+    return name;
+}
 
-private:
-    std::string_view text_;
-    std::size_t at_ = 0;
-};
+// An integer with an optional sign at the cursor; nothing with `problem`
+// set when there is none.
+std::optional<std::int64_t> PathIndex(Cursor& cursor, std::optional<Problem>& problem)
+{
+    cursor.SkipBlanks();
+    const Cursor start = cursor;
+    const bool negative = cursor.Eat('-');
+    if (!negative) {
+        cursor.Eat('+');
+    }
+    const std::optional<std::int64_t> value = cursor.Number();
+    if (!value) {
+        const std::string_view rest = start.Rest();
+        problem = start.ProblemHere("index '" + std::string(rest.substr(0, rest.find(']'))) +
+                                    "' is not a whole number; only constant indices are resolved");
+        return std::nullopt;
+    }
+    cursor.SkipBlanks();
+    return negative ? -*value : *value;
+}
 
 } // namespace
 
@@ -487,75 +423,73 @@ std::int64_t BlockLayout::Bytes() const
 ResolveResult BlockLayout::Resolve(std::string_view path) const
 {
     ResolveResult result;
-    PathReader reader(path);
+    Cursor cursor(path);
     const Node* node = root_;
     std::int64_t first = 0;
     std::string canonical;
-    reader.SkipBlanks();
-    if (reader.AtEnd()) {
-        result.error = "the member path is empty";
+    const auto fail = [&result, &cursor](std::string message) {
+        result.problem = cursor.ProblemHere(std::move(message));
         return result;
+    };
+    cursor.SkipBlanks();
+    if (cursor.AtEnd()) {
+        return fail("the member path is empty");
     }
     while (true) {
-        std::string error;
-        const std::string_view name = reader.Name(error);
-        if (!error.empty()) {
-            result.error = error;
+        const Cursor nameAt = cursor;
+        const std::optional<std::string_view> name = PathName(cursor, result.problem);
+        if (!name) {
             return result;
         }
         if (node->kind != Type::Kind::Struct) {
-            result.error = (canonical.empty() ? "the block" : canonical) + " is " + node->typeText +
-                           ", which has no member " + std::string(name);
-            return result;
+            cursor = nameAt;
+            return fail((canonical.empty() ? "the block" : canonical) + " is " + node->typeText +
+                        ", which has no member " + std::string(*name));
         }
-        const auto field = std::find_if(node->fields.begin(), node->fields.end(),
-                                        [name](const Node::Field& f) { return SameName(f.name, name); });
+        const auto field =
+            std::find_if(node->fields.begin(), node->fields.end(),
+                         [name](const Node::Field& f) { return EqualsIgnoringCase(f.name, *name); });
         if (field == node->fields.end()) {
-            result.error =
-                (canonical.empty() ? "the block" : canonical) + " has no member " + std::string(name);
-            return result;
+            cursor = nameAt;
+            return fail((canonical.empty() ? "the block" : canonical) + " has no member " +
+                        std::string(*name));
         }
         AppendName(canonical, field->name);
         first += field->offset;
         node = field->node;
-        reader.SkipBlanks();
-        while (reader.Take('[')) {
+        cursor.SkipBlanks();
+        while (cursor.Eat('[')) {
             if (node->kind != Type::Kind::Array) {
-                result.error = canonical + " is " + node->typeText + ", which takes no index";
-                return result;
+                return fail(canonical + " is " + node->typeText + ", which takes no index");
             }
-            const auto index = reader.Index(error);
+            const std::optional<std::int64_t> index = PathIndex(cursor, result.problem);
             if (!index) {
-                result.error = error;
                 return result;
             }
-            if (reader.Take(',')) {
-                result.error = canonical + " takes one index, not several";
-                return result;
+            if (cursor.Eat(',')) {
+                return fail(canonical + " takes one index, not several");
             }
-            if (!reader.Take(']')) {
-                result.error = "expected ']' after the index of " + canonical;
-                return result;
+            if (!cursor.Eat(']')) {
+                return fail("expected ']' after the index of " + canonical);
             }
             if (*index < node->low || *index > node->high) {
-                result.error = "index " + std::to_string(*index) + " is outside the bounds " +
-                               std::to_string(node->low) + ".." + std::to_string(node->high) + " of " +
-                               canonical;
-                return result;
+                return fail("index " + std::to_string(*index) + " is outside the bounds " +
+                            std::to_string(node->low) + ".." + std::to_string(node->high) + " of " +
+                            canonical);
             }
             canonical += '[' + std::to_string(*index) + ']';
             first += (*index - node->low) * node->stride;
             node = node->element;
-            reader.SkipBlanks();
+            cursor.SkipBlanks();
         }
-        if (reader.AtEnd()) {
+        if (cursor.AtEnd()) {
             break;
         }
-        if (!reader.Take('.')) {
-            result.error = "expected '.' or '[' after " + canonical + " at '" + reader.Rest() + "'";
-            return result;
+        if (!cursor.Eat('.')) {
+            return fail("expected '.' or '[' after " + canonical + " at '" + std::string(cursor.Rest()) +
+                        "'");
         }
-        reader.SkipBlanks();
+        cursor.SkipBlanks();
     }
     result.placement = PlacementOf(*node, first, std::move(canonical));
     return result;
@@ -606,4 +540,4 @@ void BlockLayout::ForEachElement(const std::function<void(const Placement&)>& vi
     Visit(*root_, 0, path, visit);
 }
 
-} // namespace tavrino::plc
+} // namespace tavrino::s7

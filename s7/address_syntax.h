@@ -6,25 +6,33 @@
 // (DB59.130,x0, DB59.1006,dw) and lower case. Ranges: STEP 7's ANY pointer
 // (P#DB59.DBX262.0 BOOL 256), a PLC4X count (%DB59.DBX262.0:BOOL[256],
 // %DB59:1010:INT[3]), a .NET count (DB59.262,x0,256), and the 8-byte types
-// (%DB59:1006:LREAL), which no single address spans.
+// (%DB59:1006:LREAL), which no single address spans. The type names are
+// those of element_types.h for each form.
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
-#include "core/data_address.h"
+#include "address.h"
+#include "problem.h"
 
-namespace tavrino::cli {
+namespace tavrino::s7 {
 
-struct DialectParse {
+struct AddressParse {
     // At most one of the two. One element of 1 bit to 4 bytes is an address
     // (%DB59:79:INT[1] is DB59.DBW79), anything longer a range.
     std::optional<DataAddress> address;
     std::optional<DataRange> range;
-    std::string error;      // an English sentence, set when both are empty
-    bool otherArea = false; // rejected because it names another data block or area
+    // Why neither, an English sentence; the column counts from the start of
+    // the text.
+    std::optional<Problem> problem;
+    // The text starts like an S7 address: '%', P# (an ANY pointer) or the
+    // name of a memory area (DB, DBX, M, MW, I, E, Q, A, T, C, Z, L, PIW
+    // ...). Other text, such as the panel's 88.5 or its hexadecimal x57.4,
+    // is no S7 address at all.
+    bool s7Syntax = false;
+    // Rejected because it names another data block or area.
+    bool otherArea = false;
 
     bool Accepted() const
     {
@@ -34,13 +42,12 @@ struct DialectParse {
 
 // Surrounding blanks are ignored, blanks may separate the area from the
 // byte number (DB59.DBX 88.5, P#DB59.DBX 4000.0 BYTE 64), and they separate
-// an ANY pointer's address, type and count; any other deviation is an error.
-DialectParse ParseDataBlockAddress(std::string_view text);
+// an ANY pointer's address, type and count; any other deviation is a
+// problem.
+AddressParse ParseDataBlockAddress(std::string_view text);
 
-// True when the text, after blanks, starts with '%', with P# (an ANY
-// pointer) or with the name of an S7 memory area (DB, DBX, M, MW, I, E, Q,
-// A, T, C, Z, L, PIW, ...). Other letters, such as the x of the panel's
-// hexadecimal bytes, are panel input.
+// True when the text, after blanks, starts like an S7 address (see
+// AddressParse::s7Syntax).
 bool StartsWithAreaName(std::string_view text);
 
-} // namespace tavrino::cli
+} // namespace tavrino::s7

@@ -1,8 +1,8 @@
-#include "core/integer_text.h"
+#include "s7/integers.h"
 
 #include <gtest/gtest.h>
 
-namespace tavrino {
+namespace tavrino::s7 {
 namespace {
 
 struct IntegerCase {
@@ -48,4 +48,4 @@ INSTANTIATE_TEST_SUITE_P(Hexadecimal, ParseIntegerTest,
                                          IntegerCase{"$1G", kFails}, IntegerCase{"$10 ", kFails}));
 
 } // namespace
-} // namespace tavrino
+} // namespace tavrino::s7

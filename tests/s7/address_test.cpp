@@ -1,8 +1,8 @@
-#include "core/data_address.h"
+#include "s7/address.h"
 
 #include <gtest/gtest.h>
 
-namespace tavrino {
+namespace tavrino::s7 {
 namespace {
 
 TEST(DataRange, AnyPointerTextAndBits)
@@ -31,4 +31,4 @@ TEST(DataRange, OneElementOfAWidthIsThatAddress)
 }
 
 } // namespace
-} // namespace tavrino
+} // namespace tavrino::s7

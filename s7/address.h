@@ -10,9 +10,19 @@
 #include <string>
 #include <string_view>
 
-namespace tavrino {
+#include "areas.h"
+#include "element_types.h"
 
-enum class Width { Bit, Byte, Word, DoubleWord };
+namespace tavrino::s7 {
+
+// The data block of the panel interface.
+inline constexpr std::int32_t kPanelBlock = 59;
+
+// The highest byte number an address may reach; a classic data block holds
+// at most 64 KiB.
+inline constexpr std::int32_t kHighestByte = 65535;
+// The bits of a block.
+inline constexpr std::int64_t kBlockBits = std::int64_t{kHighestByte + 1} * 8;
 
 struct DataAddress {
     Width width = Width::Bit;
@@ -22,28 +32,59 @@ struct DataAddress {
     friend bool operator==(const DataAddress&, const DataAddress&) = default;
 };
 
+// The address of that width at that byte and bit, when it lies inside the
+// block and the bit is 0 to 7 (and 0 unless it is a bit).
+constexpr std::optional<DataAddress> MakeAddress(Width width, std::int64_t byte, std::int64_t bit)
+{
+    if (byte < 0 || byte + ByteCount(width) - 1 > kHighestByte || bit < 0 || bit > 7 ||
+        (width != Width::Bit && bit != 0)) {
+        return std::nullopt;
+    }
+    return DataAddress{width, static_cast<std::int32_t>(byte), static_cast<std::int32_t>(bit)};
+}
+
 enum class Notation { Step7, Tia };
 
-// The highest byte number an address may reach; a classic data block holds
-// at most 64 KiB.
-inline constexpr std::int32_t kHighestByte = 65535;
-
-constexpr int ByteCount(Width width)
+// The type that an area of that width reads when no type is written: BOOL,
+// BYTE, WORD or DWORD.
+constexpr ElementType PlainType(Width width)
 {
     switch (width) {
     case Width::Bit:
+        return ElementType::Bool;
     case Width::Byte:
-        return 1;
+        return ElementType::Byte;
     case Width::Word:
-        return 2;
+        return ElementType::Word;
     case Width::DoubleWord:
-        return 4;
+        return ElementType::DWord;
     }
-    return 1;
+    return ElementType::Bool;
+}
+// BOOL, BYTE, WORD or DWORD.
+constexpr std::string_view TypeName(Width width)
+{
+    return TypeName(PlainType(width));
 }
 
-// BOOL, BYTE, WORD or DWORD.
-std::string_view TypeName(Width width);
+// The width whose size the type has; nothing for the 8-byte types, which no
+// single address spans.
+constexpr std::optional<Width> WidthOf(ElementType type)
+{
+    switch (ElementBits(type)) {
+    case 1:
+        return Width::Bit;
+    case 8:
+        return Width::Byte;
+    case 16:
+        return Width::Word;
+    case 32:
+        return Width::DoubleWord;
+    default:
+        return std::nullopt;
+    }
+}
+
 // DB59.DBX87.4, DB59.DBB12, DB59.DBW79, DB59.DBD1006; TIA adds a leading '%'.
 std::string AddressText(const DataAddress& address, Notation notation = Notation::Step7);
 // The same, appended to `out` without a temporary string.
@@ -81,92 +122,6 @@ constexpr DataAddress BitAt(std::int64_t bitNumber)
     return {Width::Bit, static_cast<std::int32_t>(bitNumber / 8), static_cast<std::int32_t>(bitNumber % 8)};
 }
 
-// The elementary types of S7 with a fixed size: a BOOL one bit, the others 1,
-// 2, 4 or 8 bytes. A range holds them, a declaration's members are them.
-enum class ElementType : std::uint8_t {
-    Bool,
-    Byte,
-    Char,
-    SInt,
-    USInt,
-    Word,
-    Int,
-    UInt,
-    S5Time,
-    Date,
-    WChar,
-    DWord,
-    DInt,
-    UDInt,
-    Real,
-    Time,
-    TimeOfDay,
-    LWord,
-    LInt,
-    ULInt,
-    LReal,
-    LTime,
-    DateAndTime,
-};
-inline constexpr int kElementTypeCount = 23;
-
-// The STEP 7 name: BOOL, BYTE, ..., TIME_OF_DAY, ..., LTIME, DATE_AND_TIME.
-std::string_view TypeName(ElementType type);
-
-// The bits of one element: 1 for BOOL, else 8 times its bytes.
-constexpr std::int64_t ElementBits(ElementType type)
-{
-    switch (type) {
-    case ElementType::Bool:
-        return 1;
-    case ElementType::Byte:
-    case ElementType::Char:
-    case ElementType::SInt:
-    case ElementType::USInt:
-        return 8;
-    case ElementType::Word:
-    case ElementType::Int:
-    case ElementType::UInt:
-    case ElementType::S5Time:
-    case ElementType::Date:
-    case ElementType::WChar:
-        return 16;
-    case ElementType::DWord:
-    case ElementType::DInt:
-    case ElementType::UDInt:
-    case ElementType::Real:
-    case ElementType::Time:
-    case ElementType::TimeOfDay:
-        return 32;
-    case ElementType::LWord:
-    case ElementType::LInt:
-    case ElementType::ULInt:
-    case ElementType::LReal:
-    case ElementType::LTime:
-    case ElementType::DateAndTime:
-        return 64;
-    }
-    return 1;
-}
-
-// The width whose size the type has; nothing for the 8-byte types, which no
-// single address spans.
-constexpr std::optional<Width> WidthOf(ElementType type)
-{
-    switch (ElementBits(type)) {
-    case 1:
-        return Width::Bit;
-    case 8:
-        return Width::Byte;
-    case 16:
-        return Width::Word;
-    case 32:
-        return Width::DoubleWord;
-    default:
-        return std::nullopt;
-    }
-}
-
 // `count` elements of one type from a start bit: what STEP 7's ANY pointer
 // P#DB59.DBX262.0 BOOL 256 names. Only a BOOL range starts at a bit other
 // than 0.
@@ -201,4 +156,4 @@ std::string RangeText(const DataRange& range);
 // The same, appended to `out` without a temporary string.
 void AppendRangeText(std::string& out, const DataRange& range);
 
-} // namespace tavrino
+} // namespace tavrino::s7

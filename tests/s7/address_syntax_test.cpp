@@ -1,9 +1,15 @@
-#include "cli/address_dialect.h"
+#include "s7/address_syntax.h"
 
 #include <gtest/gtest.h>
 
-namespace tavrino::cli {
+namespace tavrino::s7 {
 namespace {
+
+// The message of the parse's problem, empty when it has none.
+std::string Message(const AddressParse& parsed)
+{
+    return parsed.problem ? parsed.problem->message : std::string();
+}
 
 struct AcceptedCase {
     const char* input;
@@ -19,8 +25,8 @@ class AcceptedDialect : public testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedDialect, ParsesToTheAddress)
 {
-    const DialectParse parsed = ParseDataBlockAddress(GetParam().input);
-    ASSERT_TRUE(parsed.address) << parsed.error;
+    const AddressParse parsed = ParseDataBlockAddress(GetParam().input);
+    ASSERT_TRUE(parsed.address) << Message(parsed);
     EXPECT_EQ(*parsed.address, GetParam().address);
 }
 
@@ -125,8 +131,8 @@ class AcceptedRange : public testing::TestWithParam<RangeCase> {};
 // A range is no address, and its ANY pointer reads back as the same range.
 TEST_P(AcceptedRange, ParsesToTheRangeAndReadsBackFromItsAnyPointer)
 {
-    const DialectParse parsed = ParseDataBlockAddress(GetParam().input);
-    ASSERT_TRUE(parsed.range) << parsed.error;
+    const AddressParse parsed = ParseDataBlockAddress(GetParam().input);
+    ASSERT_TRUE(parsed.range) << Message(parsed);
     EXPECT_FALSE(parsed.address);
     EXPECT_EQ(*parsed.range, GetParam().range);
     EXPECT_EQ(ParseDataBlockAddress(RangeText(*parsed.range)).range, parsed.range);
@@ -185,9 +191,9 @@ class RejectedDialect : public testing::TestWithParam<RejectedCase> {};
 
 TEST_P(RejectedDialect, NamesTheReason)
 {
-    const DialectParse parsed = ParseDataBlockAddress(GetParam().input);
+    const AddressParse parsed = ParseDataBlockAddress(GetParam().input);
     EXPECT_FALSE(parsed.address);
-    EXPECT_EQ(parsed.error, GetParam().error);
+    EXPECT_EQ(Message(parsed), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,7 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"P#DB59.DBX262.0 BOOL 2 x", "unexpected text after the count"},
         RejectedCase{"P#DB59.DBX7.0 STRING 1",
                      "type STRING is a string; only bit, byte, word and double word types are understood"},
-        RejectedCase{"P#DB59.DBX7.0 DTL 1", "unknown type DTL"},
+        RejectedCase{"P#DB59.DBX7.0 DTL 1",
+                     "type DTL is not supported; only bit, byte, word and double word types are understood"},
         RejectedCase{"P#DBX1.0 BYTE 1", "missing data block: write P#DB59.DBX..."},
         RejectedCase{"P#1.0 BYTE 1", "an ANY pointer reads P#DB59.DBX<byte>.<bit> <type> <count>"},
         RejectedCase{"%DB59:79:INT[", "missing element count after '['"},
@@ -317,7 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "type STRING is a string; only bit, byte, word and double word types are understood"},
         RejectedCase{"%DB59:7:WSTRING",
                      "type WSTRING is a string; only bit, byte, word and double word types are understood"},
-        RejectedCase{"%DB59:7:WCHAR", "unknown type WCHAR"},
+        RejectedCase{"%DB59:7:WCHAR",
+                     "type WCHAR is a string; only bit, byte, word and double word types are understood"},
         RejectedCase{"%DB59:65535:INT", "the address must lie within bytes 0 to 65535"},
         RejectedCase{"%DB59:79:INT x", "unexpected text after the address"}));
 
@@ -354,11 +362,11 @@ TEST(ParseDataBlockAddress, TellsAnotherAreaFromAnError)
 {
     for (const char* other : {"M10.0", "%I0.0", "%MW10", "Q4.0", "E1.0", "PIW256", "DB60.DBX1.0", "%DB1.DBW0",
                               "P#M10.0 BYTE 10", "P#DB60.DBX0.0 BOOL 8", "%DB60:0:INT", "DB1.0,x0"}) {
-        const DialectParse parsed = ParseDataBlockAddress(other);
+        const AddressParse parsed = ParseDataBlockAddress(other);
         EXPECT_TRUE(!parsed.address && parsed.otherArea) << other;
     }
     for (const char* error : {"DB59.DBX88.8", "DB59,S7.10", "%FOO1.0", "DBX1.0", "DB.DBX1.0"}) {
-        const DialectParse parsed = ParseDataBlockAddress(error);
+        const AddressParse parsed = ParseDataBlockAddress(error);
         EXPECT_TRUE(!parsed.address && !parsed.otherArea) << error;
     }
 }
@@ -384,4 +392,4 @@ TEST(AddressText, BothNotationsOfEveryWidth)
 }
 
 } // namespace
-} // namespace tavrino::cli
+} // namespace tavrino::s7

@@ -1,0 +1,141 @@
+// A position in an S7 text, moved forward by its readers: an address, a
+// member path, a line of a program source or a whole declaration source.
+// Where() tells the line and column of the position, for a Problem.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "characters.h"
+#include "integers.h"
+#include "problem.h"
+
+namespace tavrino::s7 {
+
+// Peek past the end gives '\0'. The readers copy cursors to look ahead, so
+// a cursor is small and every step is inline.
+class Cursor {
+public:
+    explicit Cursor(std::string_view text, std::size_t position = 0)
+        : text_(text), position_(position < text.size() ? position : text.size())
+    {}
+
+    bool AtEnd() const
+    {
+        return position_ >= text_.size();
+    }
+    char Peek(std::size_t ahead = 0) const
+    {
+        return position_ + ahead < text_.size() ? text_[position_ + ahead] : '\0';
+    }
+    // True when `c` is next.
+    bool Next(char c) const
+    {
+        return position_ < text_.size() && text_[position_] == c;
+    }
+    void Skip(std::size_t count = 1)
+    {
+        position_ = position_ + count < text_.size() ? position_ + count : text_.size();
+    }
+    // True, and past it, when `c` is next.
+    bool Eat(char c)
+    {
+        if (!Next(c)) {
+            return false;
+        }
+        ++position_;
+        return true;
+    }
+    // True, and past it, when the text goes on with `word` in any case.
+    bool EatIgnoringCase(std::string_view word)
+    {
+        if (!StartsWithIgnoringCase(Rest(), word)) {
+            return false;
+        }
+        position_ += word.size();
+        return true;
+    }
+    // Blanks and tabs; true when there was at least one.
+    bool SkipBlanks()
+    {
+        const std::size_t start = position_;
+        while (position_ < text_.size() && IsBlank(text_[position_])) {
+            ++position_;
+        }
+        return position_ > start;
+    }
+    // The white space of a source line.
+    void SkipSpace()
+    {
+        while (position_ < text_.size() && IsSpace(text_[position_])) {
+            ++position_;
+        }
+    }
+    // The run of letters, digits and '_' here (empty when there is none).
+    std::string_view Word()
+    {
+        return TakeWhile(IsWordChar);
+    }
+    // The run of letters here.
+    std::string_view Letters()
+    {
+        return TakeWhile(IsLetter);
+    }
+    // The run of decimal digits here.
+    std::string_view Digits()
+    {
+        return TakeWhile(IsDigit);
+    }
+    // The decimal number here, at most kNumberCap; nothing without a digit.
+    std::optional<std::int64_t> Number()
+    {
+        return DigitsValue(Digits());
+    }
+
+    std::size_t Position() const
+    {
+        return position_;
+    }
+    void SetPosition(std::size_t position)
+    {
+        position_ = position < text_.size() ? position : text_.size();
+    }
+    std::string_view Rest() const
+    {
+        return text_.substr(position_);
+    }
+    std::string_view Text() const
+    {
+        return text_;
+    }
+
+    // The line and column of the position. Counted from the last place asked
+    // for, so a reader that asks as it goes costs one pass over the text.
+    SourcePosition Where() const;
+    // A problem at the position.
+    Problem ProblemHere(std::string message) const
+    {
+        return {Where(), std::move(message)};
+    }
+
+private:
+    template <typename Class> std::string_view TakeWhile(Class inClass)
+    {
+        const std::size_t start = position_;
+        while (position_ < text_.size() && inClass(text_[position_])) {
+            ++position_;
+        }
+        return text_.substr(start, position_ - start);
+    }
+
+    std::string_view text_;
+    std::size_t position_ = 0;
+    // Where() has counted the lines up to here.
+    mutable std::size_t counted_ = 0;
+    mutable int line_ = 1;
+    mutable std::size_t lineStart_ = 0;
+};
+
+} // namespace tavrino::s7
