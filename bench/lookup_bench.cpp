@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/identify.h"
 #include "core/bit_lookup.h"
+#include "core/identify.h"
 #include "s7/address_syntax.h"
 
 namespace s7 = tavrino::s7;
@@ -143,20 +143,20 @@ void LookUpBit(benchmark::State& state)
 }
 BENCHMARK(LookUpBit);
 
-void s7::ParseDataBlockAddress(benchmark::State& state)
+void ParseDataBlockAddress(benchmark::State& state)
 {
     Run(state, FullAddresses(),
-        [](const std::string& text) { benchmark::DoNotOptimize(tavrino::cli::ParseDataBlockAddress(text)); });
+        [](const std::string& text) { benchmark::DoNotOptimize(tavrino::s7::ParseDataBlockAddress(text)); });
 }
-BENCHMARK(s7::ParseDataBlockAddress);
+BENCHMARK(ParseDataBlockAddress);
 
 // One line of `tavrino-cli identify`: panel lookup, dialect parse and the
 // meaning, into a result that keeps its strings' capacity.
 void IdentifyLine(benchmark::State& state)
 {
-    tavrino::cli::Identification result;
+    tavrino::Identification result;
     Run(state, ListLines(), [&result](const std::string& text) {
-        tavrino::cli::Identify(text, result);
+        tavrino::Identify(text, result);
         benchmark::DoNotOptimize(result);
     });
 }

@@ -7,7 +7,7 @@
 
 #include "arguments.h"
 #include "command_line.h"
-#include "identify.h"
+#include "core/identify.h"
 #include "output.h"
 
 namespace tavrino::cli {

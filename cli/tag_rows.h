@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "identify.h"
+#include "core/identify.h"
 #include "tag_table.h"
 
 namespace tavrino::cli {

@@ -29,8 +29,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/identify.h"
 #include "core/bit_lookup.h"
+#include "core/identify.h"
 #include "fuzz/fuzz_check.h"
 #include "s7/address_syntax.h"
 
@@ -308,7 +308,6 @@ void CheckRange(const s7::DataRange& range)
 void CheckWrittenForms(const s7::DataAddress& address)
 {
     using namespace tavrino;
-    using namespace tavrino::cli;
     const std::string step7 = s7::AddressText(address);
     const std::string tia = s7::AddressText(address, s7::Notation::Tia);
     FUZZ_CHECK(tia == "%" + step7);
@@ -329,7 +328,6 @@ void CheckWrittenForms(const s7::DataAddress& address)
 void CheckWrittenForms(const s7::DataRange& range)
 {
     using namespace tavrino;
-    using namespace tavrino::cli;
     const std::string count = std::to_string(range.count);
     std::vector<std::string> texts{s7::RangeText(range), Lowered(s7::RangeText(range)),
                                    ShortStart(range) + '[' + count + ']',
@@ -346,7 +344,6 @@ void CheckWrittenForms(const s7::DataRange& range)
 void CheckIdentify(std::string_view text)
 {
     using namespace tavrino;
-    using namespace tavrino::cli;
     const Identification id = Identify(text);
     FUZZ_CHECK(id.rejected == !id.error.empty());
     FUZZ_CHECK(id.rejected == id.meaning.empty());
@@ -388,7 +385,6 @@ void CheckIdentify(std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     using namespace tavrino;
-    using namespace tavrino::cli;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const s7::AddressParse parsed = s7::ParseDataBlockAddress(text);
     FUZZ_CHECK(parsed.Accepted() != parsed.problem.has_value());
@@ -402,7 +398,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                    other.otherArea == parsed.otherArea);
     }
     if (parsed.Accepted()) {
-        FUZZ_CHECK(s7::StartsWithAreaName(text));
+        FUZZ_CHECK(s7::ParseS7Address(text).has_value());
     }
     if (parsed.address) {
         CheckAddress(*parsed.address);

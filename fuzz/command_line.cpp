@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/identify.h"
+#include "core/identify.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/text_readers.h"
 #include "s7/address_syntax.h"

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "cli/identify.h"
 #include "cli/tag_table.h"
+#include "core/identify.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/text_readers.h"
 #include "project/windows1252.h"
@@ -186,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (count <= column) {
             problems = true;
         } else if (const std::string_view cell = Trimmed(before.cells[column]); !cell.empty()) {
-            const Identification id = Identify(cell);
+            const tavrino::Identification id = tavrino::Identify(cell);
             id.AppendStep7Text(address);
             meaning = encoded(id.meaning);
             problems = problems || (id.rejected && !id.otherArea);

@@ -16,9 +16,9 @@
 
 #include "cli/command_line.h"
 #include "cli/csv.h"
-#include "cli/identify.h"
 #include "cli/map_command.h"
 #include "cli/text_output.h"
+#include "core/identify.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/text_readers.h"
 

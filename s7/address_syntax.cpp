@@ -536,18 +536,19 @@ AddressParse ParseS7(Cursor& cursor)
 
 } // namespace
 
-bool StartsWithAreaName(std::string_view text)
-{
-    return LooksLikeS7(Start(text));
-}
-
 AddressParse ParseDataBlockAddress(std::string_view text)
 {
     Cursor cursor = Start(text);
-    const bool s7Syntax = LooksLikeS7(cursor);
-    AddressParse parse = ParseS7(cursor);
-    parse.s7Syntax = s7Syntax;
-    return parse;
+    return ParseS7(cursor);
+}
+
+std::optional<AddressParse> ParseS7Address(std::string_view text)
+{
+    Cursor cursor = Start(text);
+    if (!LooksLikeS7(cursor)) {
+        return std::nullopt;
+    }
+    return ParseS7(cursor);
 }
 
 } // namespace tavrino::s7

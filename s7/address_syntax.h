@@ -26,11 +26,6 @@ struct AddressParse {
     // Why neither, an English sentence; the column counts from the start of
     // the text.
     std::optional<Problem> problem;
-    // The text starts like an S7 address: '%', P# (an ANY pointer) or the
-    // name of a memory area (DB, DBX, M, MW, I, E, Q, A, T, C, Z, L, PIW
-    // ...). Other text, such as the panel's 88.5 or its hexadecimal x57.4,
-    // is no S7 address at all.
-    bool s7Syntax = false;
     // Rejected because it names another data block or area.
     bool otherArea = false;
 
@@ -46,8 +41,10 @@ struct AddressParse {
 // problem.
 AddressParse ParseDataBlockAddress(std::string_view text);
 
-// True when the text, after blanks, starts like an S7 address (see
-// AddressParse::s7Syntax).
-bool StartsWithAreaName(std::string_view text);
+// The same, but nothing for a text that does not start like an S7 address
+// at all: after blanks, with '%', P# (an ANY pointer) or the name of a
+// memory area (DB, DBX, M, MW, I, E, Q, A, T, C, Z, L, PIW ...). The
+// panel's 88.5 or its hexadecimal x57.4 are no S7 addresses.
+std::optional<AddressParse> ParseS7Address(std::string_view text);
 
 } // namespace tavrino::s7

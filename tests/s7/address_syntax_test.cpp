@@ -371,14 +371,16 @@ TEST(ParseDataBlockAddress, TellsAnotherAreaFromAnError)
     }
 }
 
-TEST(StartsWithAreaName, OnlyRealS7AreasAndPercent)
+TEST(ParseS7Address, OnlyRealS7AreasAndPercent)
 {
     for (const char* area : {"DB59.DBX1.0", "db59,int79", "DBX88.5", "M10.0", " MW10", "%X1", "T5", "Z3",
                              "pew4", "P#DB59.DBX262.0 BOOL 256", " p#M1.0 BYTE 1"}) {
-        EXPECT_TRUE(StartsWithAreaName(area)) << area;
+        const std::optional<AddressParse> parsed = ParseS7Address(area);
+        ASSERT_TRUE(parsed) << area;
+        EXPECT_EQ(parsed->address, ParseDataBlockAddress(area).address) << area;
     }
     for (const char* panel : {"X57.8", "x1F.", "$57.4", "88.5", "INT79", "Zeile", "W79", "", "P 1", "#5"}) {
-        EXPECT_FALSE(StartsWithAreaName(panel)) << panel;
+        EXPECT_FALSE(ParseS7Address(panel)) << panel;
     }
 }
 

@@ -1,6 +1,6 @@
 // The meaning of one typed address: either what the window's identify panel
 // takes (a bare byte.bit such as 88.5 or 89) or a full DB59 address or
-// range.
+// range in any spelling of s7/address_syntax.h.
 #pragma once
 
 #include <optional>
@@ -9,7 +9,7 @@
 
 #include "s7/address_syntax.h"
 
-namespace tavrino::cli {
+namespace tavrino {
 
 struct Identification {
     // The DB59 address; empty when the input was rejected, and for panel
@@ -47,4 +47,4 @@ Identification Identify(std::string_view input);
 // call: a long list is answered without allocating for every line.
 void Identify(std::string_view input, Identification& result);
 
-} // namespace tavrino::cli
+} // namespace tavrino

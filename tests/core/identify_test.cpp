@@ -1,8 +1,8 @@
-#include "cli/identify.h"
+#include "core/identify.h"
 
 #include <gtest/gtest.h>
 
-namespace tavrino::cli {
+namespace tavrino {
 namespace {
 
 struct IdentifyCase {
@@ -143,4 +143,4 @@ TEST(Identify, ReusedResultForgetsThePreviousRange)
 }
 
 } // namespace
-} // namespace tavrino::cli
+} // namespace tavrino
