@@ -57,33 +57,13 @@ std::string AddBits(std::string_view base, std::int32_t offset)
     return std::to_string(result.byte) + "." + std::to_string(result.bit);
 }
 
-s7::DataAddress BitAfter(std::string_view base, std::int32_t offset)
+s7::DataAddress AddBits(const s7::DataAddress& base, std::int32_t offset)
 {
-    const BitNumbers result = AddBitNumbers(base, offset);
-    if (result.byte < 0 || result.byte > s7::kHighestByte) {
-        ThrowInvalidBase(base);
+    const std::int64_t bit = s7::SpanOf(base).first + offset;
+    if (bit < 0 || bit >= s7::kBlockBits) {
+        throw AddressError(s7::AddressText(base) + " + " + std::to_string(offset) + " liegt nicht in DB59");
     }
-    return {s7::Width::Bit, static_cast<std::int32_t>(result.byte), static_cast<std::int32_t>(result.bit)};
-}
-
-std::string BitAddressText(std::string_view bitAddress)
-{
-    return "DB59.DBX" + std::string(bitAddress);
-}
-
-std::string BitAddressText(std::string_view base, std::int32_t offset)
-{
-    return BitAddressText(AddBits(base, offset));
-}
-
-std::string WordAddressText(std::int32_t byte)
-{
-    return "DB59.DBW" + std::to_string(byte);
-}
-
-std::string DoubleWordAddressText(std::int32_t byte)
-{
-    return "DB59.DBD" + std::to_string(byte);
+    return s7::BitAt(bit);
 }
 
 } // namespace tavrino

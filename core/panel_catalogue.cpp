@@ -63,21 +63,21 @@ void AddSetupScreen1(Builder& items)
             for (const ItemKind kind : {ItemKind::EndPosition, ItemKind::ReleaseArrow}) {
                 const bool endPosition = kind == ItemKind::EndPosition;
                 for (int side = 0; side < 2; ++side) {
-                    const std::string_view base =
+                    const s7::DataAddress& base =
                         endPosition ? screen.endPositionBase : screen.releaseArrowBase;
                     items.Add(kind, screen.caption,
                               functionName + (endPosition ? " / Endlage " : " / Freigabepfeil ") +
                                   (side == 0 ? "-" : "+"),
                               Identifier(endPosition ? "Endlage_G%02d_F%02d_%s" : "Freigabe_G%02d_F%02d_%s",
                                          group + 1, function + 1, SideWord(side).data()),
-                              BitAfter(base, SetupBitOffset(group, function, side)), line, group + 1,
+                              AddBits(base, SetupBitOffset(group, function, side)), line, group + 1,
                               function + 1, side);
                 }
             }
         }
         items.Add(ItemKind::GroupPointer, screen.caption, groupName + " / Zeiger Gruppe",
                   Identifier("Zeiger_Gruppe_%02d", group + 1),
-                  BitAfter(bases::kGroupPointer, GroupPointerOffset(screen.groupColumnOffset, group)),
+                  AddBits(bases::kGroupPointer, GroupPointerOffset(screen.groupColumnOffset, group)),
                   std::nullopt, group + 1);
     }
 }
@@ -90,11 +90,11 @@ PanelCatalogue::PanelCatalogue()
     AddSetupScreen1(items);
     for (int index = 0; index < kFaultCount; ++index) {
         items.Add(ItemKind::Fault, kFaultScreen, FaultName(index), Identifier("Stoerung_%03d", index + 1),
-                  BitAfter(bases::kFault, index), std::nullopt, index + 1);
+                  AddBits(bases::kFault, index), std::nullopt, index + 1);
     }
     for (int index = 0; index < kMessageCount; ++index) {
         items.Add(ItemKind::Message, kMessageScreen, MessageName(index),
-                  Identifier("Meldung_%02d", index + 1), BitAfter(bases::kMessage, index), std::nullopt,
+                  Identifier("Meldung_%02d", index + 1), AddBits(bases::kMessage, index), std::nullopt,
                   index + 1);
     }
     // The screen pages through the conditions; over all pages the setup line
@@ -103,25 +103,25 @@ PanelCatalogue::PanelCatalogue()
         const int line = SwitchOnSetupLine(0, index);
         items.Add(ItemKind::SwitchOn, kSwitchOnScreen, SwitchOnConditionName(index) + " / Zust. '-'",
                   Identifier("Einschalt_%02d_Minus", index + 1),
-                  BitAfter(bases::kSwitchOn, SwitchOnMinusOffset(index)), line, index + 1, 0, 0);
+                  AddBits(bases::kSwitchOn, SwitchOnMinusOffset(index)), line, index + 1, 0, 0);
         items.Add(ItemKind::SwitchOn, kSwitchOnScreen, SwitchOnConditionName(index) + " / Zust. '+'",
                   Identifier("Einschalt_%02d_Plus", index + 1),
-                  BitAfter(bases::kSwitchOn, SwitchOnPlusOffset(index)), line, index + 1, 0, 1);
+                  AddBits(bases::kSwitchOn, SwitchOnPlusOffset(index)), line, index + 1, 0, 1);
     }
     for (int type = 0; type < kCycleTypeCount; ++type) {
         items.Add(ItemKind::CycleType, kCycleTypeScreen, CycleTypeName(type),
-                  Identifier("Taktart_%d", type + 1), BitAfter(bases::kCycleType, type),
+                  Identifier("Taktart_%d", type + 1), AddBits(bases::kCycleType, type),
                   CycleTypeSetupLine(kCycleTypeSetupLineBase, type), type + 1);
     }
     // Columns 0/1 of a workpiece are its OK pair, 2/3 its present pair.
     for (int workpiece = 0; workpiece < kWorkpieceCount; ++workpiece) {
         items.Add(ItemKind::WorkpieceStatus, kWorkpieceScreen, WorkpieceName(workpiece) + " / vorh.",
                   Identifier("Werkstueck_%02d_Vorh", workpiece + 1),
-                  BitAfter(bases::kWorkpieceStatus, WorkpiecePresentOffset(workpiece)),
+                  AddBits(bases::kWorkpieceStatus, WorkpiecePresentOffset(workpiece)),
                   WorkpieceSetupLine(kWorkpieceSetupLineBase, workpiece, 2), workpiece + 1, 0, 0);
         items.Add(ItemKind::WorkpieceStatus, kWorkpieceScreen, WorkpieceName(workpiece) + " / io",
                   Identifier("Werkstueck_%02d_IO", workpiece + 1),
-                  BitAfter(bases::kWorkpieceStatus, WorkpieceOkOffset(workpiece)),
+                  AddBits(bases::kWorkpieceStatus, WorkpieceOkOffset(workpiece)),
                   WorkpieceSetupLine(kWorkpieceSetupLineBase, workpiece, 0), workpiece + 1, 0, 1);
     }
     for (std::size_t counter = 0; counter < kCounterEntries.size(); ++counter) {

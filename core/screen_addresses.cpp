@@ -2,54 +2,54 @@
 
 namespace tavrino {
 
-std::string EndPositionAddress(std::string_view endPositionBase, int bitOffset)
+std::string EndPositionAddress(const s7::DataAddress& endPositionBase, int bitOffset)
 {
-    return BitAddressText(endPositionBase, bitOffset);
+    return s7::AddressText(AddBits(endPositionBase, bitOffset));
 }
 
-std::string ReleaseArrowAddress(std::string_view releaseArrowBase, int bitOffset)
+std::string ReleaseArrowAddress(const s7::DataAddress& releaseArrowBase, int bitOffset)
 {
-    return BitAddressText(releaseArrowBase, bitOffset);
+    return s7::AddressText(AddBits(releaseArrowBase, bitOffset));
 }
 
-std::string GroupPointerAddress(std::string_view groupPointerBase, int groupColumnOffset, int group)
+std::string GroupPointerAddress(const s7::DataAddress& groupPointerBase, int groupColumnOffset, int group)
 {
-    return BitAddressText(groupPointerBase, GroupPointerOffset(groupColumnOffset, group));
+    return s7::AddressText(AddBits(groupPointerBase, GroupPointerOffset(groupColumnOffset, group)));
 }
 
-std::string FaultAddress(int index, std::string_view faultBase)
+std::string FaultAddress(int index, const s7::DataAddress& faultBase)
 {
-    return BitAddressText(faultBase, index);
+    return s7::AddressText(AddBits(faultBase, index));
 }
 
-std::string MessageAddress(int index, std::string_view messageBase)
+std::string MessageAddress(int index, const s7::DataAddress& messageBase)
 {
-    return BitAddressText(messageBase, index);
+    return s7::AddressText(AddBits(messageBase, index));
 }
 
-std::string SwitchOnMinusAddress(int index, std::string_view switchOnBase)
+std::string SwitchOnMinusAddress(int index, const s7::DataAddress& switchOnBase)
 {
-    return BitAddressText(switchOnBase, SwitchOnMinusOffset(index));
+    return s7::AddressText(AddBits(switchOnBase, SwitchOnMinusOffset(index)));
 }
 
-std::string SwitchOnPlusAddress(int index, std::string_view switchOnBase)
+std::string SwitchOnPlusAddress(int index, const s7::DataAddress& switchOnBase)
 {
-    return BitAddressText(switchOnBase, SwitchOnPlusOffset(index));
+    return s7::AddressText(AddBits(switchOnBase, SwitchOnPlusOffset(index)));
 }
 
-std::string CycleTypeAddress(int type, std::string_view cycleTypeBase)
+std::string CycleTypeAddress(int type, const s7::DataAddress& cycleTypeBase)
 {
-    return BitAddressText(cycleTypeBase, type);
+    return s7::AddressText(AddBits(cycleTypeBase, type));
 }
 
-std::string WorkpiecePresentAddress(int workpiece, std::string_view statusBase)
+std::string WorkpiecePresentAddress(int workpiece, const s7::DataAddress& statusBase)
 {
-    return BitAddressText(statusBase, WorkpiecePresentOffset(workpiece));
+    return s7::AddressText(AddBits(statusBase, WorkpiecePresentOffset(workpiece)));
 }
 
-std::string WorkpieceOkAddress(int workpiece, std::string_view statusBase)
+std::string WorkpieceOkAddress(int workpiece, const s7::DataAddress& statusBase)
 {
-    return BitAddressText(statusBase, WorkpieceOkOffset(workpiece));
+    return s7::AddressText(AddBits(statusBase, WorkpieceOkOffset(workpiece)));
 }
 
 std::string FaultName(int index)

@@ -20,29 +20,29 @@ inline constexpr int kFunctionsPerGroup = 16;
 
 struct SetupScreenConfig {
     std::string_view caption;
-    std::string_view endPositionBase;
-    std::string_view releaseArrowBase;
+    s7::DataAddress endPositionBase;
+    s7::DataAddress releaseArrowBase;
     int groupColumnOffset;
     int setupLineBase;
 };
 
 inline constexpr SetupScreenConfig kSetupScreen1{"Einrichtbild 1", bases::kEndPosition, bases::kReleaseArrow,
                                                  0, 100};
-inline constexpr SetupScreenConfig kSetupScreen2{"Einrichtbild 2", "194.0", "262.0", 16, 400};
+inline constexpr SetupScreenConfig kSetupScreen2{"Einrichtbild 2", Bit(194, 0), Bit(262, 0), 16, 400};
 
 // Each group owns 32 consecutive bits, each function two, the "-" side first.
 constexpr int SetupBitOffset(int group, int function, int side)
 {
     return side + 2 * function + 32 * group;
 }
-std::string EndPositionAddress(std::string_view endPositionBase, int bitOffset);
-std::string ReleaseArrowAddress(std::string_view releaseArrowBase, int bitOffset);
+std::string EndPositionAddress(const s7::DataAddress& endPositionBase, int bitOffset);
+std::string ReleaseArrowAddress(const s7::DataAddress& releaseArrowBase, int bitOffset);
 // One pointer bit per group; setup screen 2's groups follow those of screen 1.
 constexpr int GroupPointerOffset(int groupColumnOffset, int group)
 {
     return groupColumnOffset + group;
 }
-std::string GroupPointerAddress(std::string_view groupPointerBase, int groupColumnOffset, int group);
+std::string GroupPointerAddress(const s7::DataAddress& groupPointerBase, int groupColumnOffset, int group);
 constexpr int SetupScreenLine(int setupLineBase, int group, int function)
 {
     return setupLineBase + 16 * group + function + 1;
@@ -58,8 +58,8 @@ constexpr int MovementNumber(int groupColumnOffset, int group, int function)
 inline constexpr int kFaultCount = 256;
 inline constexpr int kMessageCount = 32;
 
-std::string FaultAddress(int index, std::string_view faultBase = bases::kFault);
-std::string MessageAddress(int index, std::string_view messageBase = bases::kMessage);
+std::string FaultAddress(int index, const s7::DataAddress& faultBase = bases::kFault);
+std::string MessageAddress(int index, const s7::DataAddress& messageBase = bases::kMessage);
 // "Störung 37", "Meldung 5": index k names number k + 1.
 std::string FaultName(int index);
 std::string MessageName(int index);
@@ -78,8 +78,8 @@ constexpr int SwitchOnMinusOffset(int index)
 }
 // "Einschaltbedingung 5".
 std::string SwitchOnConditionName(int index);
-std::string SwitchOnMinusAddress(int index, std::string_view switchOnBase = bases::kSwitchOn);
-std::string SwitchOnPlusAddress(int index, std::string_view switchOnBase = bases::kSwitchOn);
+std::string SwitchOnMinusAddress(int index, const s7::DataAddress& switchOnBase = bases::kSwitchOn);
+std::string SwitchOnPlusAddress(int index, const s7::DataAddress& switchOnBase = bases::kSwitchOn);
 constexpr int SwitchOnSetupLine(int setupLineBase, int row)
 {
     return setupLineBase + row + 1;
@@ -90,7 +90,7 @@ constexpr int SwitchOnSetupLine(int setupLineBase, int row)
 inline constexpr int kCycleTypeCount = 8;
 inline constexpr int kCycleTypeSetupLineBase = 1051;
 
-std::string CycleTypeAddress(int type, std::string_view cycleTypeBase = bases::kCycleType);
+std::string CycleTypeAddress(int type, const s7::DataAddress& cycleTypeBase = bases::kCycleType);
 // "3. Taktart", as the names grid shows it.
 std::string CycleTypeName(int type);
 constexpr int CycleTypeSetupLine(int setupLineBase, int type)
@@ -112,8 +112,9 @@ constexpr int WorkpieceOkOffset(int workpiece)
 {
     return 2 * workpiece + 1;
 }
-std::string WorkpiecePresentAddress(int workpiece, std::string_view statusBase = bases::kWorkpieceStatus);
-std::string WorkpieceOkAddress(int workpiece, std::string_view statusBase = bases::kWorkpieceStatus);
+std::string WorkpiecePresentAddress(int workpiece,
+                                    const s7::DataAddress& statusBase = bases::kWorkpieceStatus);
+std::string WorkpieceOkAddress(int workpiece, const s7::DataAddress& statusBase = bases::kWorkpieceStatus);
 // "Werkstück 7", as the workpiece grid shows it.
 std::string WorkpieceName(int workpiece);
 constexpr int WorkpiecePairFlag(int column)
@@ -142,7 +143,7 @@ inline constexpr std::array<CounterEntry, 7> kCounterEntries{{
     {"Rücksetzen Schichtzähler", {s7::Width::Bit, 58, 2}},
 }};
 
-// ---- The setup-line word, DB59.DBW79 (its text is kSetupLineWordAddress).
+// ---- The setup-line word, DB59.DBW79, in which the panel asks for a setup line, BCD-coded.
 
 inline constexpr s7::DataAddress kSetupLineWord{s7::Width::Word, 79, 0};
 inline constexpr std::string_view kSetupLineWordName = "Einrichtzeile BCD-codiert";

@@ -7,7 +7,8 @@
 // the result is the plain byte.bit text (no leading zeros, bit 0 to 7) of the
 // bit `offset` places after it, or an AddressError when that byte lies beyond
 // 64 bits. A result read back as a base, or typed into the identify panel,
-// names the same byte and bit.
+// names the same byte and bit; on a typed bit of the block, AddBits gives
+// the same bit or refuses to leave the block.
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -100,7 +101,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto halfway = TryAddBits(base, half)) {
         FUZZ_CHECK(TryAddBits(*halfway, offset - half) == result);
     }
-    FUZZ_CHECK(BitAddressText(base, offset) == "DB59.DBX" + *result);
+    // A base of the block with a bit 0 to 7 is a typed bit, which counts the
+    // same within the block and refuses to leave it.
+    if (*baseByte >= 0 && *baseByte <= s7::kHighestByte && base[point + 1] <= '7') {
+        const s7::DataAddress typedBase = Bit(static_cast<std::int32_t>(*baseByte), base[point + 1] - '0');
+        if (byte >= 0 && byte <= s7::kHighestByte) {
+            FUZZ_CHECK(AddBits(typedBase, offset) ==
+                       Bit(static_cast<std::int32_t>(byte), static_cast<std::int32_t>(bit)));
+        } else {
+            try {
+                AddBits(typedBase, offset);
+                FUZZ_CHECK(false);
+            } catch (const AddressError&) {
+            }
+        }
+    }
     if (byte >= std::numeric_limits<std::int32_t>::min() &&
         byte <= std::numeric_limits<std::int32_t>::max()) {
         const BitLookupResult typed = IdentifyBit(*result);

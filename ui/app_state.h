@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QString>
-#include <string>
 
 #include "core/bit_address.h"
 #include "core/version.h"
@@ -19,15 +18,15 @@ struct AppState {
     QString VersionText = QString::fromUtf8(kVersionText);
     QString BuildDate = QString::fromUtf8(kBuildDate);
 
-    // Area bases (byte.bit texts); only the two setup bases ever change.
-    std::string EndPositionBase{bases::kEndPosition};
-    std::string ReleaseArrowBase{bases::kReleaseArrow};
-    std::string GroupPointerBase{bases::kGroupPointer};
-    std::string FaultBase{bases::kFault};
-    std::string MessageBase{bases::kMessage};
-    std::string SwitchOnBase{bases::kSwitchOn};
-    std::string WorkpieceStatusBase{bases::kWorkpieceStatus};
-    std::string CycleTypeBase{bases::kCycleType};
+    // Area bases; only the two setup bases ever change.
+    s7::DataAddress EndPositionBase = bases::kEndPosition;
+    s7::DataAddress ReleaseArrowBase = bases::kReleaseArrow;
+    s7::DataAddress GroupPointerBase = bases::kGroupPointer;
+    s7::DataAddress FaultBase = bases::kFault;
+    s7::DataAddress MessageBase = bases::kMessage;
+    s7::DataAddress SwitchOnBase = bases::kSwitchOn;
+    s7::DataAddress WorkpieceStatusBase = bases::kWorkpieceStatus;
+    s7::DataAddress CycleTypeBase = bases::kCycleType;
 
     // Base of the setup line number of the screen opened last.
     int SetupLineBase = 0;

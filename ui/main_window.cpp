@@ -4,6 +4,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 
+#include "core/screen_addresses.h"
 #include "ui/clipboard_monitor.h"
 #include "ui/info_dialog.h"
 #include "ui/screens/cycle_type_screen.h"
@@ -159,7 +160,7 @@ void TForm1::CopyToClipboard(const QString& text)
 
 void TForm1::Label17DblClick()
 {
-    CopyToClipboard(QString::fromUtf8(kSetupLineWordAddress));
+    CopyToClipboard(Text(s7::AddressText(kSetupLineWord)));
 }
 
 void TForm1::SetStatusPanelText(int panel, const QString& text)

@@ -66,12 +66,15 @@ TEST(AddBits, RejectsABaseWhoseByteOrResultLeavesThe64BitRange)
     }
 }
 
-TEST(AddressTexts, UseTheStep7Notation)
+TEST(AddBits, OnTypedBitsCountsFromTheBaseWithinTheBlock)
 {
-    EXPECT_EQ(BitAddressText("130.0", 37), "DB59.DBX134.5");
-    EXPECT_EQ(BitAddressText("88.5"), "DB59.DBX88.5");
-    EXPECT_EQ(WordAddressText(79), "DB59.DBW79");
-    EXPECT_EQ(DoubleWordAddressText(1006), "DB59.DBD1006");
+    EXPECT_EQ(AddBits(bases::kEndPosition, 37), Bit(134, 5));
+    EXPECT_EQ(s7::AddressText(AddBits(bases::kEndPosition, 37)), "DB59.DBX134.5");
+    EXPECT_EQ(AddBits(bases::kSwitchOn, 95), Bit(1791, 7));
+    EXPECT_EQ(AddBits(Bit(130, 5), -5), Bit(130, 0));
+    EXPECT_EQ(AddBits(Bit(65535, 0), 7), Bit(65535, 7));
+    EXPECT_THROW(AddBits(Bit(65535, 7), 1), AddressError);
+    EXPECT_THROW(AddBits(Bit(0, 0), -1), AddressError);
 }
 
 } // namespace

@@ -196,7 +196,8 @@ private slots:
         QCOMPARE(Focus(), QStringLiteral("RadioButton11"));
         QVERIFY(s.RadioButtons[10]->isChecked());
         QCOMPARE(s.StringGrid1->row(), 10);
-        QCOMPARE(s.EditZeigerGruppe->text(), QString::fromStdString(GroupPointerAddress("194.0", 0, 10)));
+        QCOMPARE(s.EditZeigerGruppe->text(),
+                 QString::fromStdString(GroupPointerAddress(bases::kGroupPointer, 0, 10)));
         Press(Qt::Key_Space); // the marked button: nothing changes
         QVERIFY(s.RadioButtons[10]->isChecked());
 

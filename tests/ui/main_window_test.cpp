@@ -80,8 +80,8 @@ private slots:
         QVERIFY(!form.Selection.ButtonStatuszeile->isVisible());
 
         const AppState& state = form.State();
-        QCOMPARE(state.EndPositionBase, std::string("130.0"));
-        QCOMPARE(state.CycleTypeBase, std::string("90.0"));
+        QVERIFY(state.EndPositionBase == Bit(130, 0));
+        QVERIFY(state.CycleTypeBase == Bit(90, 0));
         QCOMPARE(state.SetupLineBase, 0);
         QCOMPARE(state.ClipboardPreview, QString(20, QLatin1Char(' ')));
     }

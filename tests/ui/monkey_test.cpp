@@ -58,11 +58,6 @@ QString Text(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
-QString Text(std::string_view utf8)
-{
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 // The index of the one marked button; -1 when none is marked, -2 when several are.
 template <std::size_t N> int MarkedIndex(const std::array<RadioButton*, N>& buttons)
 {
@@ -856,7 +851,7 @@ private:
         }
         if (const auto* label = qobject_cast<const DblClickLabel*>(receiver)) {
             if (label->text() == QString::fromUtf8(kSetupLineCaption)) {
-                return Text(kSetupLineWordAddress);
+                return Text(s7::AddressText(kSetupLineWord));
             }
             for (const WorkpieceCounterScreen::CounterLine& line : WorkpieceCounterScreen::kLines) {
                 if (label->objectName() == QString::fromUtf8(line.objectName)) {

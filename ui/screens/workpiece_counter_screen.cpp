@@ -10,48 +10,41 @@ constexpr int kLinesLeft = 16;
 constexpr int kFirstLineTop = 28;
 constexpr int kLinePitch = 20;
 
-// The lines of the screen, in the order of the counter table.
-enum Line : std::size_t {
-    kTotal,
-    kTotalNok,
-    kDayTotal,
-    kDayNok,
-    kResetTotal,
-    kResetDay,
-    kResetShift,
-};
+// The first of the reset lines, which stand under their own heading.
+constexpr std::size_t kFirstResetLine = 4;
 
-const CounterEntry& Counter(Line line)
+const CounterEntry& Counter(std::size_t line)
 {
     return kCounterEntries[WorkpieceCounterScreen::kLines[line].counter];
 }
 
 // Copies the entry's own address, never the caption that shows it.
-QString Address(Line line)
+QString Address(std::size_t line)
 {
     return Text(s7::AddressText(Counter(line).address));
 }
 
-DblClickLabel* MakeCounterLine(QWidget* box, Line line, int row)
+DblClickLabel* MakeCounterLine(QWidget* box, std::size_t line)
 {
     const WorkpieceCounterScreen::CounterLine& shown = WorkpieceCounterScreen::kLines[line];
     const QString caption =
         Text(std::string(Counter(line).name)) + QString::fromUtf8(shown.separator) + Address(line);
     return MakeLabel<DblClickLabel>(box, shown.objectName, caption, kLinesLeft,
-                                    kFirstLineTop + kLinePitch * row, true);
+                                    kFirstLineTop + kLinePitch * shown.row, true);
 }
 
 } // namespace
 
-// The captions line the addresses up as the old screen did, with blanks.
+// The captions line the addresses up as the old screen did, with blanks;
+// two empty rows and the heading stand before the resets.
 const std::array<WorkpieceCounterScreen::CounterLine, 7> WorkpieceCounterScreen::kLines{{
-    {"LabelGesamtzaehler", 0, ":   "},
-    {"Label18", 1, ":               "},
-    {"Label19", 2, ":            "},
-    {"Label20", 3, "                  "},
-    {"Label22", 4, ":    "},
-    {"Label23", 5, ":      "},
-    {"Label24", 6, ":    "},
+    {"LabelGesamtzaehler", 0, ":   ", 0},
+    {"Label18", 1, ":               ", 1},
+    {"Label19", 2, ":            ", 2},
+    {"Label20", 3, "                  ", 3},
+    {"Label22", 4, ":    ", 7},
+    {"Label23", 5, ":      ", 8},
+    {"Label24", 6, ":    ", 9},
 }};
 
 WorkpieceCounterScreen::WorkpieceCounterScreen(QWidget* client, ScreenHost& host)
@@ -61,35 +54,19 @@ WorkpieceCounterScreen::WorkpieceCounterScreen(QWidget* client, ScreenHost& host
                                              QStringLiteral("Werkstückzähler"), {8, 8, 513, 329});
     QWidget* box = GroupBoxWerkstueckzaehler;
 
-    LabelGesamtzaehler = MakeCounterLine(box, kTotal, 0);
-    Label18 = MakeCounterLine(box, kTotalNok, 1);
-    Label19 = MakeCounterLine(box, kDayTotal, 2);
-    Label20 = MakeCounterLine(box, kDayNok, 3);
-    // Two empty lines, then the resets under their heading.
-    Label36 = MakeLabel(box, "Label36", QStringLiteral("(An die KST:)"), kLinesLeft,
-                        kFirstLineTop + kLinePitch * 6);
-    QFont underlined;
-    underlined.setUnderline(true);
-    Label36->setFont(underlined);
-    Label36->adjustSize();
-    Label22 = MakeCounterLine(box, kResetTotal, 7);
-    Label23 = MakeCounterLine(box, kResetDay, 8);
-    Label24 = MakeCounterLine(box, kResetShift, 9);
-
-    ConnectHandlers();
-}
-
-void WorkpieceCounterScreen::ConnectHandlers()
-{
-    using Screen = WorkpieceCounterScreen;
-    ConnectHandler(m_host, LabelGesamtzaehler, &DblClickLabel::DblClick, this,
-                   &Screen::LabelGesamtzaehlerDblClick);
-    ConnectHandler(m_host, Label18, &DblClickLabel::DblClick, this, &Screen::Label18DblClick);
-    ConnectHandler(m_host, Label19, &DblClickLabel::DblClick, this, &Screen::Label19DblClick);
-    ConnectHandler(m_host, Label20, &DblClickLabel::DblClick, this, &Screen::Label20DblClick);
-    ConnectHandler(m_host, Label22, &DblClickLabel::DblClick, this, &Screen::Label22DblClick);
-    ConnectHandler(m_host, Label23, &DblClickLabel::DblClick, this, &Screen::Label23DblClick);
-    ConnectHandler(m_host, Label24, &DblClickLabel::DblClick, this, &Screen::Label24DblClick);
+    for (std::size_t line = 0; line < kLines.size(); ++line) {
+        if (line == kFirstResetLine) {
+            Label36 = MakeLabel(box, "Label36", QStringLiteral("(An die KST:)"), kLinesLeft,
+                                kFirstLineTop + kLinePitch * (kLines[line].row - 1));
+            QFont underlined;
+            underlined.setUnderline(true);
+            Label36->setFont(underlined);
+            Label36->adjustSize();
+        }
+        CounterLabels[line] = MakeCounterLine(box, line);
+        ConnectHandler(m_host, CounterLabels[line], &DblClickLabel::DblClick, this,
+                       [this, line] { CounterLabelDblClick(line); });
+    }
 }
 
 std::vector<QWidget*> WorkpieceCounterScreen::Groups() const
@@ -103,39 +80,9 @@ void WorkpieceCounterScreen::ButtonWerkstueckzaehlerClick()
     GroupBoxWerkstueckzaehler->show();
 }
 
-void WorkpieceCounterScreen::LabelGesamtzaehlerDblClick()
+void WorkpieceCounterScreen::CounterLabelDblClick(std::size_t line)
 {
-    m_host.CopyToClipboard(Address(kTotal));
-}
-
-void WorkpieceCounterScreen::Label18DblClick()
-{
-    m_host.CopyToClipboard(Address(kTotalNok));
-}
-
-void WorkpieceCounterScreen::Label19DblClick()
-{
-    m_host.CopyToClipboard(Address(kDayTotal));
-}
-
-void WorkpieceCounterScreen::Label20DblClick()
-{
-    m_host.CopyToClipboard(Address(kDayNok));
-}
-
-void WorkpieceCounterScreen::Label22DblClick()
-{
-    m_host.CopyToClipboard(Address(kResetTotal));
-}
-
-void WorkpieceCounterScreen::Label23DblClick()
-{
-    m_host.CopyToClipboard(Address(kResetDay));
-}
-
-void WorkpieceCounterScreen::Label24DblClick()
-{
-    m_host.CopyToClipboard(Address(kResetShift));
+    m_host.CopyToClipboard(Address(line));
 }
 
 } // namespace tavrino

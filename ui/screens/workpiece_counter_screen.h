@@ -20,12 +20,13 @@ class WorkpieceCounterScreen : public QObject, public Screen {
 
 public:
     // A line of the screen: its label, the counter of the catalogue's
-    // counter table that it shows, and what stands between the counter's
-    // name and its address in the caption.
+    // counter table that it shows, what stands between the counter's name
+    // and its address in the caption, and its row on the screen.
     struct CounterLine {
         const char* objectName;
         std::size_t counter;
         const char* separator;
+        int row;
     };
     static const std::array<CounterLine, 7> kLines;
 
@@ -37,25 +38,14 @@ public:
     std::vector<QWidget*> Groups() const override;
 
     QGroupBox* GroupBoxWerkstueckzaehler;
-    DblClickLabel* LabelGesamtzaehler;
-    DblClickLabel* Label18;
-    DblClickLabel* Label19;
-    DblClickLabel* Label20;
+    // LabelGesamtzaehler, Label18, Label19, Label20, Label22, Label23 and
+    // Label24, in the order of kLines.
+    std::array<DblClickLabel*, 7> CounterLabels{};
     QLabel* Label36; // the heading of the reset lines
-    DblClickLabel* Label22;
-    DblClickLabel* Label23;
-    DblClickLabel* Label24;
 
 private:
-    void ConnectHandlers();
-
-    void LabelGesamtzaehlerDblClick();
-    void Label18DblClick();
-    void Label19DblClick();
-    void Label20DblClick();
-    void Label22DblClick();
-    void Label23DblClick();
-    void Label24DblClick();
+    // A double-click on any line copies that line's address.
+    void CounterLabelDblClick(std::size_t line);
 
     ScreenHost& m_host;
 };
