@@ -143,7 +143,7 @@ TEST(ReadDeclarations, OptimizedAccessIsNoted)
 TEST(ReadDeclarations, KeywordsAndTypesInAnyCaseAndShortNames)
 {
     const ReadResult read = ReadDeclarations("data_block db59 struct a : tod; b : dt; c : Udt5; d : "
-                                             "time_of_day; end_struct; begin end_data_block");
+                                             "time_of_day; e : LTime; end_struct; begin end_data_block");
     ASSERT_FALSE(read.problem) << read.problem->Text();
     const auto& members = read.source.blocks[0].type.members;
     EXPECT_EQ(read.source.blocks[0].name.number, 59);
@@ -151,6 +151,7 @@ TEST(ReadDeclarations, KeywordsAndTypesInAnyCaseAndShortNames)
     EXPECT_EQ(members[1].type.elementType, ElementType::DateAndTime);
     EXPECT_EQ(members[2].type.reference.number, 5);
     EXPECT_EQ(s7::TypeName(members[3].type.elementType), "TIME_OF_DAY");
+    EXPECT_EQ(members[4].type.elementType, ElementType::LTime);
 }
 
 struct BadSource {
@@ -185,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"STRUCT", 1, 1, "expected DATA_BLOCK"},
         BadSource{"DATA_BLOCK DB 59\nSTRUCT\n a : IEC_TIMER;\nEND_STRUCT;\nBEGIN\nEND_DATA_BLOCK", 3, 6,
                   "data type IEC_TIMER is not supported"},
+        BadSource{"DATA_BLOCK DB 59 STRUCT a : DTL; END_STRUCT; BEGIN END_DATA_BLOCK", 1, 29,
+                  "data type DTL is not supported"},
         BadSource{"DATA_BLOCK DB 59 STRUCT a : ARRAY [1..2, 1..3] OF BOOL; END_STRUCT; BEGIN END_DATA_BLOCK",
                   1, 40, "several dimensions"},
         BadSource{"DATA_BLOCK DB 59 STRUCT a : ARRAY [1..2] OF ARRAY [1..3] OF BOOL; END_STRUCT; BEGIN "
