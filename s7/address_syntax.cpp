@@ -195,22 +195,6 @@ std::optional<std::int32_t> TakeBracketCount(Cursor& cursor, std::string& error)
     return count;
 }
 
-// An optional "[count]" into the element; false, with `failure` set, when
-// it does not read.
-bool TakeOptionalBracketCount(Cursor& cursor, Element& element, AddressParse& failure)
-{
-    if (!cursor.Eat('[')) {
-        return true;
-    }
-    std::string error;
-    element.count = TakeBracketCount(cursor, error);
-    if (!element.count) {
-        failure = Fail(cursor, std::move(error));
-        return false;
-    }
-    return true;
-}
-
 // The end of the text after a form: the element, checked.
 AddressParse AtTheEnd(const Cursor& cursor, const Element& element, std::string_view after = "the address")
 {
@@ -218,6 +202,41 @@ AddressParse AtTheEnd(const Cursor& cursor, const Element& element, std::string_
         return Fail(cursor, "unexpected text after " + std::string(after));
     }
     return Checked(cursor, element);
+}
+
+// What follows the type after ':': an optional "[count]", as PLC4X writes
+// an array (%DB59:1010:INT[3]), and the end of the text.
+AddressParse CountAndEnd(Cursor& cursor, Element element)
+{
+    if (cursor.Eat('[')) {
+        std::string error;
+        element.count = TakeBracketCount(cursor, error);
+        if (!element.count) {
+            return Fail(cursor, std::move(error));
+        }
+    }
+    return AtTheEnd(cursor, element);
+}
+
+// The type after ':' as TIA and PLC4X write it, with where it stands.
+struct ColonType {
+    Cursor at;
+    std::string name;
+    ElementType type;
+};
+std::optional<ColonType> TakeColonType(Cursor& cursor, AddressParse& failure)
+{
+    const Cursor at = cursor;
+    std::string name = TakeTypeName(cursor, kPlc4xForm);
+    if (name.empty()) {
+        failure = Fail(at, "missing type after ':'");
+        return std::nullopt;
+    }
+    const std::optional<ElementType> type = NamedType(at, name, kPlc4xForm, "", failure);
+    if (!type) {
+        return std::nullopt;
+    }
+    return ColonType{at, std::move(name), *type};
 }
 
 // DB59, the block every form names; the failure when it is not there.
@@ -311,33 +330,26 @@ AddressParse ParseAreaForm(Cursor& cursor, bool commaForm)
                                                 : std::string(WidthNoun(*width)) + " takes no bit number");
     }
 
-    if (cursor.Eat(':')) {
-        const Cursor typeAt = cursor;
-        const std::string type = TakeTypeName(cursor, kPlc4xForm);
-        if (type.empty()) {
-            return Fail(typeAt, "missing type after ':'");
-        }
-        AddressParse failure;
-        const std::optional<ElementType> named = NamedType(typeAt, type, kPlc4xForm, "", failure);
-        if (!named) {
-            return failure;
-        }
-        // PLC4X writes the 8-byte types after DBX: the 8 bytes from the
-        // byte of the bit address.
-        const bool longFromBit = width == Width::Bit && !WidthOf(*named);
-        if (ElementBits(*named) != ElementBits(*areaType) && !longFromBit) {
-            return Fail(typeAt, "type " + type + " is " + SizeText(*named) + " but " + area + " addresses " +
-                                    SizeText(*areaType));
-        }
-        if (longFromBit && element.bit != 0) {
-            return Fail(typeAt, "type " + type + " starts at bit 0 of its byte");
-        }
-        element.type = *named;
-        if (!TakeOptionalBracketCount(cursor, element, failure)) {
-            return failure;
-        }
+    if (!cursor.Eat(':')) {
+        return AtTheEnd(cursor, element);
     }
-    return AtTheEnd(cursor, element);
+    AddressParse failure;
+    const std::optional<ColonType> named = TakeColonType(cursor, failure);
+    if (!named) {
+        return failure;
+    }
+    // PLC4X writes the 8-byte types after DBX: the 8 bytes from the byte of
+    // the bit address.
+    const bool longFromBit = width == Width::Bit && !WidthOf(named->type);
+    if (ElementBits(named->type) != ElementBits(*areaType) && !longFromBit) {
+        return Fail(named->at, "type " + named->name + " is " + SizeText(named->type) + " but " + area +
+                                   " addresses " + SizeText(*areaType));
+    }
+    if (longFromBit && element.bit != 0) {
+        return Fail(named->at, "type " + named->name + " starts at bit 0 of its byte");
+    }
+    element.type = named->type;
+    return CountAndEnd(cursor, element);
 }
 
 // After "DB59:", PLC4X's short form: DB59:130.0:BOOL, DB59:79:INT,
@@ -367,27 +379,19 @@ AddressParse ParseShortForm(Cursor& cursor)
                                              "DB59:<byte>.<bit>:BOOL"
                                            : "expected ':' and the type after the byte number");
     }
-    const Cursor typeAt = cursor;
-    const std::string type = TakeTypeName(cursor, kPlc4xForm);
-    if (type.empty()) {
-        return Fail(typeAt, "missing type after ':'");
-    }
     AddressParse failure;
-    const std::optional<ElementType> named = NamedType(typeAt, type, kPlc4xForm, "", failure);
+    const std::optional<ColonType> named = TakeColonType(cursor, failure);
     if (!named) {
         return failure;
     }
-    if (*named == ElementType::Bool && !hasBit) {
-        return Fail(typeAt, "missing bit number: type BOOL reads DB59:<byte>.<bit>:BOOL");
+    if (named->type == ElementType::Bool && !hasBit) {
+        return Fail(named->at, "missing bit number: type BOOL reads DB59:<byte>.<bit>:BOOL");
     }
-    if (*named != ElementType::Bool && hasBit) {
-        return Fail(typeAt, "type " + type + " takes no bit number");
+    if (named->type != ElementType::Bool && hasBit) {
+        return Fail(named->at, "type " + named->name + " takes no bit number");
     }
-    element.type = *named;
-    if (!TakeOptionalBracketCount(cursor, element, failure)) {
-        return failure;
-    }
-    return AtTheEnd(cursor, element);
+    element.type = named->type;
+    return CountAndEnd(cursor, element);
 }
 
 // After "DB59." and a byte number with a comma: the form of the .NET S7
