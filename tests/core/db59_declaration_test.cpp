@@ -9,6 +9,7 @@
 
 #include "s7/characters.h"
 #include "s7/layout.h"
+#include "tests/s7/path_at.h"
 
 namespace tavrino {
 namespace {
@@ -126,9 +127,9 @@ TEST(Db59Declaration, HandCheckedAddresses)
         {{s7::Width::Bit, 58, 3}, "Reserve_58_3"},
     };
     for (const auto& [address, path] : checks) {
-        EXPECT_EQ(layout->PathAt(address), path) << s7::AddressText(address);
+        EXPECT_EQ(PathAt(*layout, address), path) << s7::AddressText(address);
     }
-    EXPECT_FALSE(layout->PathAt({s7::Width::Word, 79, 0}));
+    EXPECT_FALSE(PathAt(*layout, {s7::Width::Word, 79, 0}));
 }
 
 // Letters, digits and '_', starting with a letter, at most 24 characters,
