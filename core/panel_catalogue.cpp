@@ -177,17 +177,6 @@ PanelCatalogue::Index::const_iterator PanelCatalogue::FirstCandidate(std::int64_
                             std::pair<std::int64_t, std::size_t>{bit - m_longestItem + 1, 0});
 }
 
-const PanelItem* PanelCatalogue::ItemAt(const s7::DataAddress& address) const
-{
-    const s7::BitSpan span = s7::SpanOf(address);
-    for (auto it = FirstCandidate(span.first); it != m_byFirstBit.end() && it->first <= span.first; ++it) {
-        if (m_items[it->second].address == address) {
-            return &m_items[it->second];
-        }
-    }
-    return nullptr;
-}
-
 const PanelCatalogue& Catalogue()
 {
     static const PanelCatalogue catalogue;

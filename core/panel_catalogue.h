@@ -93,8 +93,6 @@ public:
             }
         }
     }
-    // The item at exactly this address, nullptr when there is none.
-    const PanelItem* ItemAt(const s7::DataAddress& address) const;
 
 private:
     using Index = std::vector<std::pair<std::int64_t, std::size_t>>;

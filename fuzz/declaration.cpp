@@ -2,9 +2,9 @@
 //
 // Reading never throws and a problem points into the text. Every block that
 // has a layout lists its elements in address order, each after the one
-// before and inside the block; an element's path resolves to that element
-// again, and its address leads back to its path. A path made of the text's
-// last line resolves or says why not, and so does the text itself.
+// before and inside the block, and an element's path resolves to that
+// element again. A path made of the text's last line resolves or says why
+// not, and so does the text itself.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,9 +42,6 @@ void CheckLayout(const s7::BlockLayout& layout, std::string_view text)
         FUZZ_CHECK(resolved.placement->path == element.path);
         FUZZ_CHECK(resolved.placement->bits == element.bits);
         FUZZ_CHECK(resolved.placement->address == element.address);
-        if (element.address) {
-            FUZZ_CHECK(layout.PathAt(*element.address) == element.path);
-        }
     });
     const std::string_view last =
         text.substr(text.rfind('\n') == std::string_view::npos ? 0 : text.rfind('\n') + 1);

@@ -4,6 +4,7 @@
 // layout.h lays out.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,5 +85,9 @@ struct SourceFile {
 
 // Deeper STRUCTs and ARRAYs are refused.
 inline constexpr int kMaxNesting = 24;
+
+// STEP 7 (classic) takes names of at most 24 characters: a member's, a
+// symbol's.
+inline constexpr std::size_t kMaxStep7Name = 24;
 
 } // namespace tavrino::s7

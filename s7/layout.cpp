@@ -495,45 +495,6 @@ ResolveResult BlockLayout::Resolve(std::string_view path) const
     return result;
 }
 
-std::optional<std::string> BlockLayout::PathAt(const DataAddress& address) const
-{
-    const BitSpan wanted = SpanOf(address);
-    const Node* node = root_;
-    std::int64_t first = 0;
-    std::string path;
-    while (!node->IsLeaf()) {
-        const std::int64_t inside = wanted.first - first;
-        if (inside < 0 || inside >= node->bits) {
-            return std::nullopt;
-        }
-        if (node->kind == Type::Kind::Struct) {
-            // The last field that starts at or before the bit.
-            auto after =
-                std::upper_bound(node->fields.begin(), node->fields.end(), inside,
-                                 [](std::int64_t bit, const Node::Field& f) { return bit < f.offset; });
-            if (after == node->fields.begin()) {
-                return std::nullopt;
-            }
-            const Node::Field& field = *(after - 1);
-            AppendName(path, field.name);
-            first += field.offset;
-            node = field.node;
-        } else {
-            const std::int64_t index = inside / node->stride;
-            if (index > std::int64_t{node->high} - node->low) {
-                return std::nullopt;
-            }
-            path += '[' + std::to_string(node->low + index) + ']';
-            first += index * node->stride;
-            node = node->element;
-        }
-    }
-    if (AddressOf(*node, first) != address) {
-        return std::nullopt;
-    }
-    return path;
-}
-
 void BlockLayout::ForEachElement(const std::function<void(const Placement&)>& visit) const
 {
     std::string path;

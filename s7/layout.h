@@ -112,11 +112,6 @@ public:
     // name. A STRUCT or ARRAY resolves too, to its span without an address.
     ResolveResult Resolve(std::string_view path) const;
 
-    // The path of the elementary member or array element that is exactly
-    // `address` (same first bit, same width); none when there is no such
-    // member. DB59.DBX138.4 finds Endlagen.Gruppe[3].F03_Minus.
-    std::optional<std::string> PathAt(const DataAddress& address) const;
-
     // Every elementary member and array element (and every STRING) in the
     // order of the declaration, which is the order of their addresses.
     void ForEachElement(const std::function<void(const Placement&)>& visit) const;

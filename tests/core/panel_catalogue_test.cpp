@@ -14,6 +14,20 @@
 namespace tavrino {
 namespace {
 
+// The item at exactly `address`, nullptr when there is none: how a test
+// names the item of an address. The program asks for the items that share
+// bits with a span (ForEachItemIn), so this stays here.
+const PanelItem* ItemAt(const PanelCatalogue& catalogue, const s7::DataAddress& address)
+{
+    const PanelItem* found = nullptr;
+    catalogue.ForEachItemIn(s7::SpanOf(address), [&](const PanelItem& item) {
+        if (item.address == address) {
+            found = &item;
+        }
+    });
+    return found;
+}
+
 class PanelCatalogueTest : public testing::Test {
 protected:
     const std::span<const PanelItem> rows_ = Catalogue().Items();
@@ -212,13 +226,13 @@ TEST_F(PanelCatalogueTest, RangesOfTheMeaningTable)
 TEST_F(PanelCatalogueTest, FindsItemsByAddressAndBySpan)
 {
     const PanelCatalogue& catalogue = Catalogue();
-    const PanelItem* word = catalogue.ItemAt({s7::Width::Word, 79, 0});
+    const PanelItem* word = ItemAt(catalogue, {s7::Width::Word, 79, 0});
     ASSERT_NE(word, nullptr);
     EXPECT_EQ(word->name, "Einrichtzeile BCD-codiert");
-    EXPECT_EQ(catalogue.ItemAt({s7::Width::Byte, 79, 0}), nullptr);
-    EXPECT_EQ(catalogue.ItemAt({s7::Width::Bit, 88, 5}), nullptr);
-    ASSERT_NE(catalogue.ItemAt({s7::Width::Bit, 146, 5}), nullptr);
-    EXPECT_EQ(catalogue.ItemAt({s7::Width::Bit, 146, 5})->name, "Gruppe 5 / Bewegung 3 / Endlage +");
+    EXPECT_EQ(ItemAt(catalogue, {s7::Width::Byte, 79, 0}), nullptr);
+    EXPECT_EQ(ItemAt(catalogue, {s7::Width::Bit, 88, 5}), nullptr);
+    ASSERT_NE(ItemAt(catalogue, {s7::Width::Bit, 146, 5}), nullptr);
+    EXPECT_EQ(ItemAt(catalogue, {s7::Width::Bit, 146, 5})->name, "Gruppe 5 / Bewegung 3 / Endlage +");
 
     const auto namesIn = [&](const s7::DataAddress& address) {
         std::vector<std::string> names;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plc/declaration.h"
+#include "tests/s7/path_at.h"
 
 namespace tavrino::plc {
 namespace {
@@ -240,7 +241,7 @@ DATA_BLOCK "QXB" VAR "Motor 1" : "Motor"; END_VAR BEGIN END_DATA_BLOCK)");
     const ResolveResult resolved = layout.Resolve(R"("motor 1".on)");
     ASSERT_TRUE(resolved.placement) << Message(resolved);
     EXPECT_EQ(resolved.placement->path, R"("Motor 1".On)");
-    EXPECT_EQ(layout.PathAt({Width::Bit, 0, 1}), R"("Motor 1"."2nd")");
+    EXPECT_EQ(PathAt(layout, {Width::Bit, 0, 1}), R"("Motor 1"."2nd")");
     EXPECT_EQ(layout.Resolve(R"("Motor 1")").placement->type, R"("Motor")");
 }
 
@@ -272,14 +273,14 @@ TEST(Resolve, SaysWhyAPathCannotBeResolved)
 TEST(PathAt, FindsTheElementAtExactlyThatAddress)
 {
     const BlockLayout layout = LayOut(kGroups);
-    EXPECT_EQ(layout.PathAt({Width::Bit, 138, 4}), "Endlagen.Gruppe[3].F03_Minus");
-    EXPECT_EQ(layout.PathAt({Width::Bit, 130, 0}), "Endlagen.Gruppe[1].F01_Minus");
-    EXPECT_EQ(layout.PathAt({Width::Bit, 193, 7}), "Endlagen.Gruppe[16].Rest[16]");
-    EXPECT_EQ(layout.PathAt({Width::Byte, 129, 0}), "Head[129]");
-    EXPECT_EQ(layout.PathAt({Width::Word, 194, 0}), "Wort");
-    EXPECT_FALSE(layout.PathAt({Width::Byte, 194, 0})); // half of Wort
-    EXPECT_FALSE(layout.PathAt({Width::Word, 0, 0}));   // two elements of Head
-    EXPECT_FALSE(layout.PathAt({Width::Bit, 196, 0}));  // beyond the block
+    EXPECT_EQ(PathAt(layout, {Width::Bit, 138, 4}), "Endlagen.Gruppe[3].F03_Minus");
+    EXPECT_EQ(PathAt(layout, {Width::Bit, 130, 0}), "Endlagen.Gruppe[1].F01_Minus");
+    EXPECT_EQ(PathAt(layout, {Width::Bit, 193, 7}), "Endlagen.Gruppe[16].Rest[16]");
+    EXPECT_EQ(PathAt(layout, {Width::Byte, 129, 0}), "Head[129]");
+    EXPECT_EQ(PathAt(layout, {Width::Word, 194, 0}), "Wort");
+    EXPECT_FALSE(PathAt(layout, {Width::Byte, 194, 0})); // half of Wort
+    EXPECT_FALSE(PathAt(layout, {Width::Word, 0, 0}));   // two elements of Head
+    EXPECT_FALSE(PathAt(layout, {Width::Bit, 196, 0}));  // beyond the block
 }
 
 TEST(ForEachElement, VisitsEveryElementInAddressOrderWithoutOverlap)
