@@ -509,46 +509,11 @@ void StlReader::Parameters(std::string_view text, std::size_t line, AccessEmitte
         // any other parameter is in the called block's declaration, which
         // is not at hand: the actual may be read and written.
         const bool returnValue = EqualsIgnoringCase(TrimSpace(item.substr(0, assign)), "RET_VAL");
-        const AccessKind kind = returnValue ? AccessKind::Write : AccessKind::ReadWrite;
         const StlOperand actual = ReadStlOperand(item.substr(assign + 2), options_.db59Symbol);
         EmitPointerRead(actual, callState_, line, out);
-        switch (actual.kind) {
-        case Kind::Full:
-            if (!actual.block) {
-                out.Unresolved(line);
-            } else if (*actual.block == kPanelBlock) {
-                out.Emit(line, kind, actual.address);
-            }
-            break;
-        case Kind::Short:
-            EmitViaRegister(callState_.Of(actual.reg), actual.address, kind, false, line, out);
-            break;
-        case Kind::Indirect:
-            if (!callState_.Of(actual.reg).HoldsOther()) {
-                out.Unresolved(line);
-            }
-            break;
-        case Kind::CrossArea:
-            if (!callState_.db.HoldsOther() || !callState_.di.HoldsOther()) {
-                out.Unresolved(line);
-            }
-            break;
-        case Kind::Block:
-            if (actual.block == kPanelBlock) {
-                out.Unresolved(line);
-            }
-            break;
-        case Kind::Symbol:
-            out.Emit(line, kind, ResolvePanelMember(options_, *actual.path));
-            break;
-        case Kind::Malformed:
-            if (MightReachPanel(actual, callState_)) {
-                out.Unresolved(line);
-            }
-            break;
-        default:
-            break;
-        }
+        // An actual is used whole, whatever its width, and opens nothing.
+        EmitAccess(actual, {.kind = returnValue ? AccessKind::Write : AccessKind::ReadWrite}, callState_,
+                   line, out);
     });
 }
 

@@ -44,7 +44,8 @@ private:
     void Statement(std::string_view text, std::size_t line, AccessEmitter& out);
     void Parameters(std::string_view text, std::size_t line, AccessEmitter& out);
     void Call(std::string_view operand, std::size_t line, AccessEmitter& out);
-    // The access of the operand, read through `registers`.
+    // The access that a statement or a CALL's parameter makes with its
+    // operand, read through `registers`: the one decision for both.
     void EmitAccess(const StlOperand& operand, const OperandUse& use, StlRegisters& registers,
                     std::size_t line, AccessEmitter& out);
     void EmitPointerRead(const StlOperand& operand, const StlRegisters& registers, std::size_t line,
