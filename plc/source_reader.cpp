@@ -10,7 +10,6 @@ using s7::Cursor;
 using s7::EqualsIgnoringCase;
 using s7::IsSpace;
 using s7::IsWordChar;
-using s7::StartsWithIgnoringCase;
 using s7::TrimSpace;
 namespace {
 
