@@ -279,7 +279,7 @@ void StlReader::Statement(std::string_view text, std::size_t line, AccessEmitter
     const std::optional<Op> op = FindMnemonic(token);
     bool mightNameBlock = false;
     const std::string_view operandText = OperandText(text, c.Position(), mightNameBlock);
-    if (!(op == Op::JumpAlways && label.empty())) {
+    if (registers_.InJumpList() && !(op == Op::JumpAlways && label.empty())) {
         registers_.LeaveJumpList();
     }
     StlRegisters& now = registers_.Now();

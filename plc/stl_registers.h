@@ -80,7 +80,12 @@ public:
             now_ = {};
         }
     }
-    // A statement other than an unlabelled SPA/JU ends a jump list.
+    // Between an SPL/JL and the end of the unlabelled SPA/JU lines after it,
+    // its list of jumps; any other statement ends it.
+    bool InJumpList() const
+    {
+        return inJumpList_;
+    }
     void LeaveJumpList()
     {
         inJumpList_ = false;
