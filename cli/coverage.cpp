@@ -275,7 +275,7 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
                 while (lines.Next(line)) {
                     reader.Line(line);
                 }
-                reader.Finish();
+                reader.EndOfSource();
                 if (lines.Failed()) {
                     throw TableError(couldNotRead);
                 }

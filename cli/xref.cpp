@@ -200,7 +200,7 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
         while (lines.Next(line)) {
             reader.Line(line);
         }
-        reader.Finish();
+        reader.EndOfSource();
         if (lines.Failed()) {
             err << kProgram << ": error: could not read " << InputName(file)
                 << "; its rows may be incomplete.\n";

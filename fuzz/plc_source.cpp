@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string_view line : lines) {
             reader.Line(line);
         }
-        reader.Finish();
+        reader.EndOfSource();
     }
 
     std::size_t previous = 0;
@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (lineReader.Next(line)) {
             reader.Line(line);
         }
-        reader.Finish();
+        reader.EndOfSource();
         FUZZ_CHECK(!lineReader.Failed());
     }
     FUZZ_CHECK(streamed == rows);

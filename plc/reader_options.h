@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "access.h"
-#include "source_text.h"
+#include "operands.h"
 #include "symbol_resolver.h"
 
 namespace tavrino::plc {

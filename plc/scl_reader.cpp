@@ -16,11 +16,8 @@ using s7::IsLetter;
 using s7::IsSpace;
 using s7::IsWordChar;
 using s7::kPanelBlock;
-using s7::PackUpper;
 using s7::StartsWithIgnoringCase;
-using s7::ToUpper;
 using s7::TrimSpace;
-using s7::Width;
 namespace {
 
 constexpr std::size_t kParenDepth = 256;
@@ -405,10 +402,10 @@ std::size_t SclReader::Word(std::string_view text, std::size_t start, std::size_
         Next(Token::Other, out);
         return PastTypedLiteral(text, end);
     }
-    if (word.size() > 2 && ToUpper(word[0]) == 'D' && ToUpper(word[1]) == 'B' &&
-        std::all_of(word.begin() + 2, word.end(), IsDigit)) {
-        Cursor digits(word, 2);
-        return Numbered(text, end, *digits.Number(), line, out);
+    // DB59 as one word: DB and digits only.
+    if (const std::optional<std::int64_t> block =
+            StartsWithIgnoringCase(word, "DB") ? s7::DigitsValue(word.substr(2)) : std::nullopt) {
+        return Numbered(text, end, *block, line, out);
     }
     Cursor after(text, end);
     after.SkipSpace();

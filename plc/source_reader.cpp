@@ -10,7 +10,6 @@ using s7::Cursor;
 using s7::EqualsIgnoringCase;
 using s7::IsSpace;
 using s7::IsWordChar;
-using s7::StartsWithIgnoringCase;
 using s7::TrimSpace;
 namespace {
 
@@ -97,8 +96,8 @@ void SourceReader::Line(std::string_view text)
     if (Framing(text, c.Position())) {
         return;
     }
-    if (section_ == Section::Code || section_ == Section::Outside) {
-        Code(text.substr(c.Position()));
+    if (section_ == Section::Statements || section_ == Section::Outside) {
+        StatementLine(text.substr(c.Position()));
     }
 }
 
@@ -107,7 +106,7 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
     Cursor c(text, start);
     const std::string_view word = c.Word();
     const Keyword keyword = s7::FindBlockKeyword(word);
-    if (keyword == Keyword::None && (section_ == Section::Code || section_ == Section::Outside)) {
+    if (keyword == Keyword::None && (section_ == Section::Statements || section_ == Section::Outside)) {
         return false;
     }
     switch (keyword) {
@@ -118,7 +117,7 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
         }
         // The initial values of a declaration are no accesses.
         StartBlock(BlockName(text, c.Position()),
-                   keyword == Keyword::CodeBlock ? Section::Code : Section::Data);
+                   keyword == Keyword::CodeBlock ? Section::Statements : Section::Data);
         return true;
     case Keyword::BlockEnd:
         EndBlock();
@@ -131,7 +130,7 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
     }
     if (section_ == Section::Declaration) {
         if (EqualsIgnoringCase(word, declarationEnd_) || keyword == Keyword::Begin) {
-            section_ = Section::Code;
+            section_ = Section::Statements;
         }
         return true;
     }
@@ -166,7 +165,7 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
     }
 }
 
-void SourceReader::Code(std::string_view text)
+void SourceReader::StatementLine(std::string_view text)
 {
     if (!blockLanguage_) {
         if (StlReader::LooksLikeStatement(text)) {
@@ -241,7 +240,7 @@ void SourceReader::EndBlock()
     attributeOpen_ = false;
 }
 
-void SourceReader::Finish()
+void SourceReader::EndOfSource()
 {
     Replay(Fallback());
     scl_.Flush(out_);

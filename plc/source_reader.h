@@ -30,14 +30,15 @@ public:
     // throws for what the line holds: a line that reads as nothing is passed
     // over, or listed as unresolved when it might reach DB59.
     void Line(std::string_view text);
-    // The end of the source.
-    void Finish();
+    // The end of the source: the lines still waiting for their language are
+    // read, and an SCL operand still waiting for the token after it.
+    void EndOfSource();
 
 private:
-    enum class Section { Outside, Declaration, Code, Data };
+    enum class Section { Outside, Declaration, Statements, Data };
 
     bool Framing(std::string_view text, std::size_t start);
-    void Code(std::string_view text);
+    void StatementLine(std::string_view text);
     void Decide(Language language);
     void Read(Language language, std::string_view text, std::size_t line);
     Language Fallback() const;

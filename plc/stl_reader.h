@@ -1,24 +1,20 @@
 // The statements of STL (AWL), in German and English mnemonics: which of
 // them access DB59, through the fully qualified operands (DB59.DBX 130.0) and
 // through the DB and DI registers that AUF/OPN, TDB/CDB, CALL and the fully
-// qualified operands set. The registers are followed down the statements of
-// a block; at a jump label they hold what every way there agrees on.
+// qualified operands set. The reader takes a block's lines one by one: the
+// label, the mnemonic (stl_mnemonics.h), the operand (stl_operand.h) and the
+// parameters of a CALL over the lines that follow it; stl_registers.h
+// follows the registers down the statements and across the jumps.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "reader_options.h"
+#include "stl_registers.h"
 
 namespace tavrino::plc {
 
-// Defined with the reader: a mnemonic's kind and an operand as far as DB59
-// is concerned.
-enum class StlOp : int;
 struct StlOperand;
 
 class StlReader {
@@ -35,42 +31,34 @@ public:
     // mnemonics, '('; and no ':=' except in a CALL.
     static bool LooksLikeStatement(std::string_view text);
 
-    // What a register holds: a known block, or unknown.
-    struct Register {
-        bool known = false;
-        std::int32_t block = 0;
-    };
-    struct Registers {
-        Register db;
-        Register di;
-        bool reachable = true; // false after an unconditional jump or block end
+private:
+    // How a statement or a CALL's parameter uses its operand.
+    struct OperandUse {
+        AccessKind kind = AccessKind::Read;
+        bool assignment = false; // STL's '='
+        bool memory = true;      // the mnemonic takes an operand in memory at all
+        bool fits = true;        // ... and one of the operand's width
+        bool opensBlock = false; // a fully qualified access leaves its block in the DB register
     };
 
-private:
     void Statement(std::string_view text, std::size_t line, AccessEmitter& out);
     void Parameters(std::string_view text, std::size_t line, AccessEmitter& out);
     void Call(std::string_view operand, std::size_t line, AccessEmitter& out);
-    void Main(StlOp op, const StlOperand& operand, std::size_t line, AccessEmitter& out);
-    void Pointer(const StlOperand& operand, const Registers& registers, std::size_t line, AccessEmitter& out);
-    void Malformed(const StlOperand& operand, std::size_t line, AccessEmitter& out);
-    void Through(const Register& reg, const s7::DataAddress& address, AccessKind kind, bool assignment,
-                 std::size_t line, AccessEmitter& out);
-    void AtLabel(std::string_view label);
-    void JumpTo(std::string_view operand, const Registers& from);
+    // The access that a statement or a CALL's parameter makes with its
+    // operand, read through `registers`: the one decision for both.
+    void EmitAccess(const StlOperand& operand, const OperandUse& use, StlRegisters& registers,
+                    std::size_t line, AccessEmitter& out);
+    void EmitPointerRead(const StlOperand& operand, const StlRegisters& registers, std::size_t line,
+                         AccessEmitter& out);
+    void EmitViaRegister(const StlRegister& reg, const s7::DataAddress& address, AccessKind kind,
+                         bool assignment, std::size_t line, AccessEmitter& out);
 
     const ReaderOptions& options_;
-    Registers state_;
+    StlRegisterTracker registers_;
     // A CALL whose parameters continue on the following lines, and the
     // registers its parameters are read with.
     bool inCall_ = false;
-    Registers callState_;
-    // The jumps of a jump list (SPL/JL) all start from the state at the SPL.
-    bool inJumpList_ = false;
-    Registers listState_;
-    // Labels passed in this block, and the states that forward jumps carry
-    // to labels still ahead (names in upper case).
-    std::vector<std::string> passed_;
-    std::vector<std::pair<std::string, Registers>> ahead_;
+    StlRegisters callState_;
 };
 
 } // namespace tavrino::plc

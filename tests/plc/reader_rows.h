@@ -45,7 +45,7 @@ inline std::vector<std::string> Rows(std::string_view source, ReaderOptions opti
         reader.Line(source.substr(0, end));
         source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
     }
-    reader.Finish();
+    reader.EndOfSource();
     return rows;
 }
 

@@ -1,6 +1,6 @@
-// The operands that the STL and SCL readers share: the absolute and
-// symbolic operands that both languages write after a data block and its
-// point.
+// The operands that the STL and SCL readers share: the absolute operands
+// and member paths that both languages write after a data block and its
+// point, and whether a text names DB59 at all.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "source_text.h"
+#include "operands.h"
 
 #include "s7/areas.h"
 #include "s7/integers.h"

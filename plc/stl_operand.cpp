@@ -1,0 +1,286 @@
+#include "stl_operand.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include "s7/cursor.h"
+
+namespace tavrino::plc {
+
+using s7::BlockRegister;
+using s7::Cursor;
+using s7::EqualsIgnoringCase;
+using s7::IsDigit;
+using s7::IsLetter;
+using s7::IsWordChar;
+using s7::kPanelBlock;
+using s7::PackUpper;
+using s7::StartsWithIgnoringCase;
+using s7::TrimSpace;
+using s7::Width;
+
+namespace {
+
+using Kind = StlOperand::Kind;
+
+StlOperand OfKind(Kind kind)
+{
+    StlOperand o;
+    o.kind = kind;
+    return o;
+}
+
+// An operand that does not read; it may still name DB59.
+StlOperand Malformed(std::string_view text, std::string_view symbol)
+{
+    StlOperand o;
+    o.kind = Kind::Malformed;
+    o.namesPanel = NamesPanelBlock(text, symbol);
+    return o;
+}
+
+// One that goes through a register, which may hold DB59: DBX without its
+// numbers, DIW [MD 10 without its bracket.
+StlOperand MalformedVia(std::string_view text, std::string_view symbol, BlockRegister reg)
+{
+    StlOperand o = Malformed(text, symbol);
+    o.viaRegister = true;
+    o.reg = reg;
+    return o;
+}
+
+// A block number as a register holds it; a larger one is no DB59 either.
+std::int32_t BlockNumber(std::int64_t number)
+{
+    return static_cast<std::int32_t>(std::min<std::int64_t>(number, INT32_MAX));
+}
+
+// The brackets at the cursor: register-indirect ([AR1,P#0.0]) or the memory
+// of a memory-indirect pointer. False when they do not close.
+bool ReadBrackets(Cursor& cursor, StlOperand& o, bool& registerIndirect)
+{
+    const std::string_view rest = cursor.Rest();
+    const std::size_t close = rest.find(']');
+    if (close == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view inside = TrimSpace(rest.substr(1, close - 1));
+    cursor.Skip(close + 1);
+    registerIndirect = StartsWithIgnoringCase(inside, "AR1") || StartsWithIgnoringCase(inside, "AR2");
+    if (registerIndirect) {
+        return true;
+    }
+    Cursor at(inside);
+    at.Eat('%');
+    const std::string_view letters = at.Letters();
+    // A pointer is a word (a number) or a double word (an area pointer).
+    if (const std::optional<s7::DataBlockArea> area = s7::DataBlockAreaNamed(letters);
+        area && (area->width == Width::Word || area->width == Width::DoubleWord)) {
+        at.SkipSpace();
+        if (IsDigit(at.Peek())) {
+            const AbsoluteOperand a = ReadAddressNumbers(at, area->width);
+            if (a.kind == AbsoluteOperand::Kind::Address) {
+                o.pointerInDb = true;
+                o.pointerReg = area->reg;
+                o.pointerAddress = a.address;
+            }
+        }
+    } else if (EqualsIgnoringCase(letters, "DB")) {
+        at.SkipSpace();
+        const std::optional<std::int64_t> number = at.Number();
+        at.SkipSpace();
+        if (number && at.Eat('.')) {
+            const AbsoluteOperand a = ReadAbsoluteOperand(at);
+            if (a.kind == AbsoluteOperand::Kind::Address) {
+                o.pointerInDb = true;
+                o.pointerBlock = BlockNumber(*number);
+                o.pointerAddress = a.address;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
+{
+    StlOperand o;
+    Cursor c(text);
+    c.SkipSpace();
+    if (c.AtEnd()) {
+        return o;
+    }
+    c.Eat('%');
+    const char first = c.Peek();
+    if (first == '"') {
+        const std::size_t close = text.find('"', c.Position() + 1);
+        if (close == std::string_view::npos) {
+            return Malformed(text, symbol);
+        }
+        const std::string_view name = text.substr(c.Position() + 1, close - c.Position() - 1);
+        const bool panel = !symbol.empty() && EqualsIgnoringCase(name, symbol);
+        c.SetPosition(close + 1);
+        c.SkipSpace();
+        if (c.AtEnd()) {
+            o.kind = panel ? Kind::Block : Kind::OtherBlock;
+            if (panel) {
+                o.block = kPanelBlock;
+            }
+            return o;
+        }
+        if (!c.Eat('.')) {
+            return panel ? Malformed(text, symbol) : OfKind(Kind::Other);
+        }
+        const AbsoluteOperand absolute = ReadAbsoluteOperand(c);
+        if (absolute.kind == AbsoluteOperand::Kind::Address) {
+            // The absolute operand of a DB known only by a symbol: DB59 if
+            // the symbol is its own, else unknown.
+            o.kind = Kind::Full;
+            o.block = panel ? std::optional<std::int32_t>(kPanelBlock) : std::nullopt;
+            o.address = absolute.address;
+        } else if (absolute.kind != AbsoluteOperand::Kind::None) {
+            return panel ? Malformed(text, symbol) : OfKind(Kind::Other);
+        } else if (!panel) {
+            return OfKind(Kind::Other);
+        } else if (std::optional<MemberPath> path = ReadMemberPath(c)) {
+            o.kind = Kind::Symbol;
+            o.path = std::move(path);
+        } else {
+            return Malformed(text, symbol);
+        }
+    } else if (first == '#') {
+        // A parameter or local: a block parameter when it is opened.
+        o.kind = Kind::OtherBlock;
+        return o;
+    } else if (first == '[') {
+        bool registerIndirect = false;
+        if (!ReadBrackets(c, o, registerIndirect)) {
+            return Malformed(text, symbol);
+        }
+        o.kind = registerIndirect ? Kind::CrossArea : Kind::Other;
+        o.width = Width::Bit;
+    } else if (IsLetter(first)) {
+        const std::string_view letters = c.Letters();
+        if (c.Peek() == '#') {
+            // A constant with a type (W#16#FF, S5T#2S) or a pointer (P#...).
+            return OfKind(Kind::Other);
+        }
+        const std::uint64_t upper = PackUpper(letters);
+        if (upper == PackUpper("DB") || upper == PackUpper("DI")) {
+            o.reg = upper == PackUpper("DI") ? BlockRegister::Di : BlockRegister::Db;
+            c.SkipSpace();
+            if (const std::optional<std::int64_t> number = c.Number()) {
+                const std::int32_t block = BlockNumber(*number);
+                Cursor after = c;
+                after.SkipSpace();
+                if (o.reg == BlockRegister::Db && after.Eat('.')) {
+                    const AbsoluteOperand absolute = ReadAbsoluteOperand(after);
+                    if (absolute.kind == AbsoluteOperand::Kind::Address) {
+                        o.kind = Kind::Full;
+                        o.block = block;
+                        o.address = absolute.address;
+                        c = after;
+                    } else if (absolute.kind != AbsoluteOperand::Kind::None) {
+                        StlOperand bad = Malformed(text, symbol);
+                        bad.namesPanel = block == kPanelBlock;
+                        return bad;
+                    } else if (std::optional<MemberPath> path = ReadMemberPath(after);
+                               path && block == kPanelBlock) {
+                        // A member of DB59 named by its number.
+                        o.kind = Kind::Symbol;
+                        o.path = std::move(path);
+                        c = after;
+                    } else if (block == kPanelBlock) {
+                        return Malformed(text, symbol);
+                    } else {
+                        return OfKind(Kind::Other);
+                    }
+                } else {
+                    o.kind = Kind::Block;
+                    o.block = block;
+                }
+            } else if (c.Peek() == '[') {
+                bool registerIndirect = false;
+                if (!ReadBrackets(c, o, registerIndirect)) {
+                    return Malformed(text, symbol);
+                }
+                o.kind = Kind::OtherBlock;
+            } else {
+                return MalformedVia(text, symbol, o.reg);
+            }
+        } else if (const std::optional<s7::DataBlockArea> area = s7::DataBlockAreaNamed(letters)) {
+            // DBX 130.0, DIW [MD 10]: through the register.
+            o.reg = area->reg;
+            c.SkipSpace();
+            if (c.Peek() == '[') {
+                bool registerIndirect = false;
+                if (!ReadBrackets(c, o, registerIndirect)) {
+                    return MalformedVia(text, symbol, o.reg);
+                }
+                o.kind = Kind::Indirect;
+                o.width = area->width;
+            } else if (IsDigit(c.Peek())) {
+                const AbsoluteOperand absolute = ReadAddressNumbers(c, area->width);
+                if (absolute.kind != AbsoluteOperand::Kind::Address) {
+                    return MalformedVia(text, symbol, o.reg);
+                }
+                o.kind = Kind::Short;
+                o.address = absolute.address;
+            } else {
+                return MalformedVia(text, symbol, o.reg);
+            }
+        } else if (upper == PackUpper("DBNO") || upper == PackUpper("DBLG") || upper == PackUpper("DINO") ||
+                   upper == PackUpper("DILG")) {
+            return OfKind(Kind::Other);
+        } else if (upper == PackUpper("B") || upper == PackUpper("W") || upper == PackUpper("D")) {
+            c.SkipSpace();
+            bool registerIndirect = false;
+            if (c.Peek() != '[' || !ReadBrackets(c, o, registerIndirect) || !registerIndirect) {
+                return OfKind(Kind::Other);
+            }
+            o.kind = Kind::CrossArea;
+            o.width = *s7::WidthOfSizeLetter(letters[0]);
+        } else {
+            // Another area (E, MW, PEW, T, Z ...), a block (FC 12) or a
+            // label; memory-indirect, its pointer may lie in a DB.
+            c.SkipSpace();
+            bool registerIndirect = false;
+            if (c.Peek() == '[') {
+                ReadBrackets(c, o, registerIndirect);
+            }
+            o.kind = Kind::Other;
+            return o;
+        }
+    } else {
+        return OfKind(Kind::Other);
+    }
+    c.SkipSpace();
+    if (!c.AtEnd() && o.kind != Kind::Other) {
+        // Something after the operand.
+        if (o.kind == Kind::Short || o.kind == Kind::Indirect) {
+            return MalformedVia(text, symbol, o.reg);
+        }
+        StlOperand bad = Malformed(text, symbol);
+        bad.namesPanel = bad.namesPanel || (o.kind == Kind::Full && o.block == kPanelBlock);
+        // AUF DI 59 x leaves the DI register unknown.
+        bad.reg = o.reg;
+        return bad;
+    }
+    return o;
+}
+
+bool HoldsShortOperand(std::string_view text, BlockRegister reg)
+{
+    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
+        const std::optional<s7::DataBlockArea> area = s7::DataBlockAreaNamed(text.substr(i, 3));
+        if (area && area->reg == reg && (i == 0 || !IsWordChar(text[i - 1])) &&
+            (i + 3 == text.size() || !IsWordChar(text[i + 3]) || IsDigit(text[i + 3]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace tavrino::plc
