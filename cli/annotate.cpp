@@ -3,7 +3,7 @@
 #include <string>
 
 #include "arguments.h"
-#include "command_line.h"
+#include "exit_status.h"
 #include "table_options.h"
 #include "tag_rows.h"
 

@@ -7,11 +7,9 @@
 #include <span>
 #include <string_view>
 
-namespace tavrino::cli {
+#include "exit_status.h"
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitRejected = 1; // an address was rejected, or output failed
-inline constexpr int kExitUsage = 2;
+namespace tavrino::cli {
 
 // `arguments` excludes the program name. Returns the exit status.
 int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "arguments.h"
-#include "command_line.h"
+#include "exit_status.h"
 #include "output.h"
 #include "plc/line_reader.h"
 #include "plc/source_reader.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "arguments.h"
-#include "command_line.h"
 #include "core/identify.h"
+#include "exit_status.h"
 #include "output.h"
 
 namespace tavrino::cli {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "command_line.h"
+#include "exit_status.h"
 
 namespace tavrino::cli {
 namespace {

@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "arguments.h"
-#include "command_line.h"
 #include "core/bit_lookup.h"
 #include "core/version.h"
+#include "exit_status.h"
 #include "s7/layout.h"
 #include "text_output.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "arguments.h"
-#include "command_line.h"
+#include "exit_status.h"
 #include "output.h"
 #include "project/project_text.h"
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "arguments.h"
-#include "command_line.h"
 #include "core/bit_lookup.h"
 #include "core/panel_catalogue.h"
+#include "exit_status.h"
 #include "plc/line_reader.h"
 #include "plc/source_reader.h"
 #include "program_sources.h"
