@@ -24,6 +24,19 @@ void AppendCells(std::string& output, const TagTable& table, std::string_view ad
 
 } // namespace
 
+// The part of --help under the synopsis, indented there by six blanks.
+constexpr std::string_view kAnnotateHelp =
+    R"(Writes the tag table FILE (- for standard input) with two columns
+appended: "DB59 address", the STEP 7 address of the row's address
+cell (a range as its ANY pointer, P#DB59.DBX262.0 BOOL 256), and "DB59
+meaning", its meaning as identify names it. Everything else stays as
+it was, byte for byte: cells, quoting, separators, line ends, a
+byte-order mark, a missing final line break. A row of another
+data block or area, or with an empty address cell, gets two empty
+cells; a row whose address cannot be read is reported on standard
+error with its line number and kept, with two empty cells.
+)";
+
 int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err)
 {
@@ -99,5 +112,13 @@ int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, s
     }
     return kExitOk;
 }
+
+const Command kAnnotateCommand{
+    "annotate",
+    "[TABLE OPTIONS] FILE",
+    "Append the DB59 address and meaning to each row of a tag table",
+    kAnnotateHelp,
+    RunAnnotate,
+};
 
 } // namespace tavrino::cli

@@ -7,6 +7,8 @@
 #include <span>
 #include <string_view>
 
+#include "command.h"
+
 namespace tavrino::cli {
 
 // The headers of the two appended columns.
@@ -16,5 +18,8 @@ inline constexpr std::string_view kAnnotatedMeaningHeader = "DB59 meaning";
 // `arguments` follow the word "annotate". Returns the exit status.
 int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err);
+
+// The entry of annotate in the table of commands.
+extern const Command kAnnotateCommand;
 
 } // namespace tavrino::cli

@@ -213,6 +213,33 @@ std::string CoverageSummary(const CoverageReport& report)
            (report.unusedTags == 1 ? "addresses" : "address") + " nothing the panel uses";
 }
 
+// The part of --help under the synopsis, indented there by six blanks.
+constexpr std::string_view kCoverageHelp =
+    R"(Holds the tag tables and PLC program sources FILE... (- for standard
+input), in any mix, against the addresses that map lists and prints one
+row per finding. A FILE is a program source when its content is STL or
+SCL (read as xref reads it), else a tag table.
+  uncovered      a panel item that no tag and no access covers
+  unused         a DB59 tag or access that addresses nothing the
+                 panel uses
+  partial        a tag or access that covers only part of a panel
+                 item, such as a byte over half of the word DB59.DBW79
+  written-twice  a bit assigned in more than one place with STL's =
+                 or as the target of an SCL := outside IF, CASE and
+                 the loops (S and R are not counted); one row per place
+  unresolved     an access that might reach DB59 but cannot be placed
+A tag or access covers an item when it spans all of the item's bits; a
+byte, word or double word covers every bit of its bytes, a range every
+item inside it (%DB59.DBX262.0:BOOL[256] covers the 256 faults).
+Columns: finding, screen, item, address, setup_line (of the panel
+item), file (only when a program source or more than one FILE is
+given), tag_line (the line in FILE), tag_address (in STEP 7 notation, a
+range as its ANY pointer). Default: CSV (RFC 4180, CRLF line ends);
+json writes {"findings": [...], "summary": {...}}. A summary line with
+the counts goes to standard error.
+--db59 NAME  as for xref
+)";
+
 int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err)
 {
@@ -319,5 +346,13 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
     // uncovered, or hide one that is: the table was not fully checked.
     return report.covered == report.items && !unreadableRow ? kExitOk : kExitRejected;
 }
+
+const Command kCoverageCommand{
+    "coverage",
+    "[TABLE OPTIONS] [--format csv|tsv|json] [--db59 NAME] FILE...",
+    "Hold tag tables and program sources against the panel",
+    kCoverageHelp,
+    RunCoverage,
+};
 
 } // namespace tavrino::cli

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "command.h"
 #include "core/panel_catalogue.h"
 
 namespace tavrino::cli {
@@ -80,5 +81,8 @@ std::string CoverageSummary(const CoverageReport& report);
 // could not be read, 2 for a usage error or an unusable table.
 int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err);
+
+// The entry of coverage in the table of commands.
+extern const Command kCoverageCommand;
 
 } // namespace tavrino::cli

@@ -35,7 +35,18 @@ void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat 
     writer.Flush();
 }
 
-int RunMap(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)
+// The part of --help under the synopsis, indented there by six blanks.
+constexpr std::string_view kMapHelp = R"(Prints every address that the window's screens show, one row each, in
+screen order: setup screen 1 (each group's 16 functions, then that
+group's pointer), faults, messages, switch-on conditions, cycle types,
+workpiece status, workpiece counters and the setup-line word DB59.DBW79.
+Columns: screen, item, address, type, setup_line, meaning (as identify
+names the address). Default: CSV (RFC 4180, CRLF line ends), STEP 7
+notation; tia writes %DB59.DBX130.0.
+)";
+
+int RunMap(std::span<const std::string_view> arguments, std::istream& /*in*/, std::ostream& out,
+           std::ostream& err)
 {
     OutputFormat format = OutputFormat::Csv;
     s7::Notation notation = s7::Notation::Step7;
@@ -67,5 +78,13 @@ int RunMap(std::span<const std::string_view> arguments, std::ostream& out, std::
     }
     return kExitOk;
 }
+
+const Command kMapCommand{
+    "map",
+    "[--format csv|tsv|json] [--notation step7|tia]",
+    "List every address that the screens of the panel show",
+    kMapHelp,
+    RunMap,
+};
 
 } // namespace tavrino::cli

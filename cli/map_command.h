@@ -2,10 +2,12 @@
 // screen order.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <span>
 #include <string_view>
 
+#include "command.h"
 #include "core/panel_catalogue.h"
 #include "output.h"
 
@@ -17,6 +19,10 @@ void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat 
               s7::Notation notation);
 
 // `arguments` follow the word "map". Returns the exit status.
-int RunMap(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
+int RunMap(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+           std::ostream& err);
+
+// The entry of map in the table of commands.
+extern const Command kMapCommand;
 
 } // namespace tavrino::cli

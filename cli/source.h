@@ -12,12 +12,14 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "command.h"
 #include "core/panel_catalogue.h"
 #include "s7/declaration.h"
 
@@ -54,6 +56,10 @@ void WriteSource(std::ostream& out, const Db59Declaration& declaration, SourceDi
 
 // `arguments` follow the word "source". Returns the exit status: 1 when the
 // output cannot be written, 2 for a usage error.
-int RunSource(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
+int RunSource(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+              std::ostream& err);
+
+// The entry of source in the table of commands.
+extern const Command kSourceCommand;
 
 } // namespace tavrino::cli

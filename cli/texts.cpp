@@ -68,7 +68,18 @@ void WriteRows(std::ostream& out, const std::vector<TextRow>& rows, OutputFormat
 
 } // namespace
 
-int RunTexts(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)
+// The part of --help under the synopsis, indented there by six blanks.
+constexpr std::string_view kTextsHelp =
+    R"(Prints the entries of a project text file (FILE, by default N1.txt in
+the working directory; Windows-1252), one row each: the key up to and
+including its first blank, and the value between the line's first and
+last double quote. Columns: key, value. Default: CSV.
+--get KEY  prints only the value of the first entry whose key is KEY,
+           its blank included ('K1 '); exit status 1 when none is.
+)";
+
+int RunTexts(std::span<const std::string_view> arguments, std::istream& /*in*/, std::ostream& out,
+             std::ostream& err)
 {
     const TextsOptions options = ReadOptions(arguments);
     const project::FileBytes file = project::ReadProjectFile(options.file);
@@ -101,5 +112,13 @@ int RunTexts(std::span<const std::string_view> arguments, std::ostream& out, std
     }
     return kExitOk;
 }
+
+const Command kTextsCommand{
+    "texts",
+    "[--format csv|tsv|json] [--get KEY] [FILE]",
+    "List the entries of a project text file",
+    kTextsHelp,
+    RunTexts,
+};
 
 } // namespace tavrino::cli

@@ -125,6 +125,43 @@ bool XrefWriter::Finish()
     return writer_.Flush();
 }
 
+// The part of --help under the synopsis, indented there by six blanks.
+constexpr std::string_view kXrefHelp = R"(Lists every access to DB59 in the PLC program sources FILE... (- for
+standard input), one row each, in file and line order: STL (AWL, in
+German or English mnemonics) and SCL, as STEP 7 and TIA Portal export
+them (.awl, .stl, .scl); the content decides the language. Columns:
+file, line, block (as the source names it: FC 12, "Panel_Status"),
+access (read, write, read-write or unresolved), address (DB59.DBX130.0,
+DB59.DBW79; empty when unresolved), screen and item (the panel items
+the access covers, joined by "; "), meaning (as identify names the
+address). Default: CSV; json writes one array of objects. Rows are
+written as the sources are read; a summary line goes to standard error.
+STL: U UN O ON X XN (A AN), L and LAR1/2 read; =, S, R, T and TAR1/2
+write; FP and FN read and write. Short operands (DBX 130.0, DIW 79) go
+through the DB and DI registers, which AUF/OPN, TDB/CDB and fully
+qualified operands (DB59.DBX 130.0) set; both are unknown at the start
+of a block, the DB register after CALL, UC and CC, and at a jump label
+a register keeps only what every jump there agrees on.
+SCL: DB59.DX130.0, DB59.DB12, DB59.DW79, DB59.DD1006, DB59.DX[130, 0],
+WORD_TO_BLOCK_DB(59).DW79 and %DB59.DBX130.0; the target of := is
+written, every other occurrence read, TIA's += read and written.
+The actual of a block's parameter (:=) may be read and written (the
+called block's declaration decides); TIA's => and RET_VAL write.
+Unresolved: what might reach DB59 but cannot be placed, such as a short
+operand while its register is unknown, an indirect access (DBW [MD 10],
+W [AR1,P#0.0], DB59.DX[i, 0]), DB59 handed to a block (CALL FB 3, DB 59),
+or a line that names DB59 but does not read as STL or SCL. Pointers and
+ANY ranges (P#DB59.DBX 0.0 BYTE 4) are addresses, not accesses.
+--db59 NAME  the symbol of DB59: AUF "NAME" opens DB59, "NAME".DW79 is
+             DB59.DBW79, and a member ("NAME".Endlagen.Gruppe[3].F03_Minus,
+             also DB59.Endlagen...) is placed by the declaration of DB59
+             among the FILEs (DATA_BLOCK "NAME", else DATA_BLOCK DB 59,
+             as source writes it; its TYPEs in any FILE), laid out as a
+             standard block. A member that is no bit, byte, word or
+             double word, a variable index, or a missing declaration
+             leaves the access unresolved.
+)";
+
 int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
             std::ostream& err)
 {
@@ -216,5 +253,13 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
         << Counted(read, "file", "files") << ", " << unresolved << " unresolved.\n";
     return status;
 }
+
+const Command kXrefCommand{
+    "xref",
+    "[--format csv|tsv|json] [--db59 NAME] FILE...",
+    "List every access to DB59 in PLC program sources",
+    kXrefHelp,
+    RunXref,
+};
 
 } // namespace tavrino::cli

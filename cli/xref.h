@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command.h"
 #include "output.h"
 #include "plc/access.h"
 
@@ -57,5 +58,8 @@ private:
 // be written, 2 for a usage error or a FILE that cannot be opened.
 int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
             std::ostream& err);
+
+// The entry of xref in the table of commands.
+extern const Command kXrefCommand;
 
 } // namespace tavrino::cli
