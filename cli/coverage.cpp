@@ -93,7 +93,7 @@ void WriteReport(std::ostream& out, const CoverageReport& report, OutputFormat f
             << ", \"uncovered\": " << report.items - report.covered
             << ", \"partial_tags\": " << report.partialTags << ", \"unused_tags\": " << report.unusedTags
             << "}}\n";
-    writer.Finish(summary.str());
+    writer.EndDocument(summary.str());
     writer.Flush();
 }
 

@@ -56,9 +56,9 @@ public:
         writer_.EndRow();
     }
 
-    void Finish()
+    void EndDocument()
     {
-        writer_.Finish();
+        writer_.EndDocument();
     }
 
     // False when the output can no longer be written.
@@ -234,7 +234,7 @@ int RunIdentify(std::span<const std::string_view> arguments, std::istream& in, s
             return kExitRejected;
         }
     }
-    writer.Finish();
+    writer.EndDocument();
     if (!written || !writer.Flush()) {
         err << kProgram << ": error: could not write the output.\n";
         return kExitRejected;

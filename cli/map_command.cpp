@@ -31,7 +31,7 @@ void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat 
         writer.Text(item.meaning);
         writer.EndRow();
     }
-    writer.Finish();
+    writer.EndDocument();
     writer.Flush();
 }
 

@@ -62,7 +62,7 @@ void WriteRows(std::ostream& out, const std::vector<TextRow>& rows, OutputFormat
         writer.Text(row.value);
         writer.EndRow();
     }
-    writer.Finish();
+    writer.EndDocument();
     writer.Flush();
 }
 

@@ -119,9 +119,9 @@ void XrefWriter::Row(std::string_view file, const plc::Access& access)
     writer_.EndRow();
 }
 
-bool XrefWriter::Finish()
+bool XrefWriter::EndDocument()
 {
-    writer_.Finish();
+    writer_.EndDocument();
     return writer_.Flush();
 }
 
@@ -245,7 +245,7 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
         }
         ++read;
     }
-    if (!rows.Finish()) {
+    if (!rows.EndDocument()) {
         err << kProgram << ": error: could not write the output.\n";
         return kExitRejected;
     }

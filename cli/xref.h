@@ -26,7 +26,7 @@ public:
     void Row(std::string_view file, const plc::Access& access);
     // Ends the document and hands everything to the stream; false when the
     // stream has failed.
-    bool Finish();
+    bool EndDocument();
 
 private:
     // The cells of an address, encoded: its text, the screens and items it
