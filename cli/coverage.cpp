@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 
 #include "arguments.h"
 #include "exit_status.h"
 #include "output.h"
-#include "plc/line_reader.h"
-#include "plc/source_reader.h"
 #include "program_sources.h"
 #include "table_options.h"
 #include "tag_rows.h"
@@ -265,13 +262,12 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
     }
     CheckStandardInputOnce(operands, "coverage");
 
-    PanelMembers members(operands, symbol, in);
-    for (const std::string& note : members.Notes()) {
+    ProgramFiles files(operands, in);
+    std::vector<std::string> notes;
+    const plc::ReaderOptions sourceOptions = files.OptionsFor(symbol, notes);
+    for (const std::string& note : notes) {
         err << kProgram << ": " << note << ".\n";
     }
-    plc::ReaderOptions sourceOptions;
-    sourceOptions.db59Symbol = symbol;
-    sourceOptions.resolver = members.Resolver();
     std::vector<Tag> tags;
     std::vector<Place> unresolved;
     bool unreadableRow = false;
@@ -279,38 +275,28 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
     try {
         for (std::size_t file = 0; file < operands.size(); ++file) {
             const std::string_view operand = operands[file];
-            std::ifstream stream;
-            std::string error;
-            std::istream* input = OpenInput(operand, members.Input(), stream, error);
-            if (input == nullptr) {
-                throw TableError(error);
-            }
-            plc::LineReader lines(*input);
-            const std::string couldNotRead = operand == "-" ? "could not read standard input"
-                                                            : "could not read '" + std::string(operand) + "'";
-            if (plc::LooksLikeProgramSource(lines.Head(kSourceHead))) {
-                sources = true;
-                sourceOptions.hint = plc::LanguageOfFileName(operand);
-                plc::SourceReader reader(sourceOptions, [&](const plc::Access& access) {
+            std::string bytes;
+            const auto content = files.Read(
+                file, sourceOptions,
+                [&](const plc::Access& access) {
                     if (access.address) {
                         tags.emplace_back(access.line, *access.address, file, access.assignment);
                     } else {
                         unresolved.push_back({file, access.line});
                     }
-                });
-                std::string_view line;
-                while (lines.Next(line)) {
-                    reader.Line(line);
-                }
-                reader.Finish();
-                if (lines.Failed()) {
-                    throw TableError(couldNotRead);
-                }
+                },
+                &bytes);
+            switch (content) {
+            case ProgramFiles::Content::NotOpened:
+                throw TableError(files.OpenError(file));
+            case ProgramFiles::Content::NotRead:
+                throw TableError(operand == "-" ? "could not read standard input"
+                                                : "could not read '" + std::string(operand) + "'");
+            case ProgramFiles::Content::Program:
+                sources = true;
                 continue;
-            }
-            std::string bytes = lines.Rest();
-            if (lines.Failed()) {
-                throw TableError(couldNotRead);
+            case ProgramFiles::Content::Other:
+                break;
             }
             const TagTable table = TagTable::FromBytes(InputName(operand), std::move(bytes), options);
             TagRows rows(table, options.column);

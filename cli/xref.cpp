@@ -1,7 +1,6 @@
 #include "xref.h"
 
 #include <array>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -9,8 +8,6 @@
 #include "core/bit_lookup.h"
 #include "core/panel_catalogue.h"
 #include "exit_status.h"
-#include "plc/line_reader.h"
-#include "plc/source_reader.h"
 #include "program_sources.h"
 #include "project/windows1252.h"
 #include "text_output.h"
@@ -185,14 +182,13 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
     }
     CheckStandardInputOnce(files, "xref");
 
-    // Every file is opened once before the first row, so that a wrong name
-    // costs no half-written output.
+    // Every file is opened before the first row, so that a wrong name costs
+    // no half-written output.
+    ProgramFiles sources(files, in);
     bool unopened = false;
-    for (const std::string_view file : files) {
-        std::ifstream stream;
-        std::string error;
-        if (OpenInput(file, in, stream, error) == nullptr) {
-            err << kProgram << ": error: " << error << ".\n";
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        if (!sources.OpenError(file).empty()) {
+            err << kProgram << ": error: " << sources.OpenError(file) << ".\n";
             unopened = true;
         }
     }
@@ -200,50 +196,42 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
         return kExitUsage;
     }
 
-    PanelMembers members(files, symbol, in);
-    for (const std::string& note : members.Notes()) {
+    std::vector<std::string> notes;
+    const plc::ReaderOptions options = sources.OptionsFor(symbol, notes);
+    for (const std::string& note : notes) {
         err << kProgram << ": " << note << ".\n";
     }
-    plc::ReaderOptions options;
-    options.db59Symbol = symbol;
-    options.resolver = members.Resolver();
     XrefWriter rows(out, format);
     std::size_t count = 0;
     std::size_t unresolved = 0;
     std::size_t read = 0;
     int status = kExitOk;
-    for (const std::string_view file : files) {
-        std::ifstream stream;
-        std::string error;
-        std::istream* source = OpenInput(file, members.Input(), stream, error);
-        if (source == nullptr) {
-            err << kProgram << ": error: " << error << ".\n";
-            status = kExitRejected;
-            continue;
-        }
-        plc::LineReader lines(*source);
-        if (!plc::LooksLikeProgramSource(lines.Head(kSourceHead))) {
-            err << kProgram << ": " << InputName(file) << ": neither STL nor SCL; not read.\n";
-            status = kExitRejected;
-            continue;
-        }
-        options.hint = plc::LanguageOfFileName(file);
-        plc::SourceReader reader(options, [&](const plc::Access& access) {
-            rows.Row(file, access);
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        const std::string_view name = files[file];
+        const auto content = sources.Read(file, options, [&](const plc::Access& access) {
+            rows.Row(name, access);
             ++count;
             unresolved += access.kind == plc::AccessKind::Unresolved ? 1 : 0;
         });
-        std::string_view line;
-        while (lines.Next(line)) {
-            reader.Line(line);
-        }
-        reader.Finish();
-        if (lines.Failed()) {
-            err << kProgram << ": error: could not read " << InputName(file)
+        switch (content) {
+        case ProgramFiles::Content::NotOpened:
+            err << kProgram << ": error: " << sources.OpenError(file) << ".\n";
+            status = kExitRejected;
+            break;
+        case ProgramFiles::Content::Other:
+            err << kProgram << ": " << InputName(name) << ": neither STL nor SCL; not read.\n";
+            status = kExitRejected;
+            break;
+        case ProgramFiles::Content::NotRead:
+            err << kProgram << ": error: could not read " << InputName(name)
                 << "; its rows may be incomplete.\n";
             status = kExitRejected;
+            ++read;
+            break;
+        case ProgramFiles::Content::Program:
+            ++read;
+            break;
         }
-        ++read;
     }
     if (!rows.EndDocument()) {
         err << kProgram << ": error: could not write the output.\n";
