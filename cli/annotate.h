@@ -1,5 +1,5 @@
 // tavrino-cli annotate: a tag table written back with two columns appended,
-// the canonical DB59 address of each row and its meaning.
+// the canonical DB59 address of each row and its meaning (reports.h).
 #pragma once
 
 #include <istream>
@@ -10,10 +10,6 @@
 #include "command.h"
 
 namespace tavrino::cli {
-
-// The headers of the two appended columns.
-inline constexpr std::string_view kAnnotatedAddressHeader = "DB59 address";
-inline constexpr std::string_view kAnnotatedMeaningHeader = "DB59 meaning";
 
 // `arguments` follow the word "annotate". Returns the exit status.
 int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,

@@ -1,39 +1,15 @@
 #include "map_command.h"
 
-#include <array>
+#include <string>
 
+#include "arguments.h"
+#include "core/panel_catalogue.h"
 #include "exit_status.h"
+#include "output.h"
+#include "reports.h"
 
 namespace tavrino::cli {
 namespace {
-
-constexpr std::array<std::string_view, 6> kColumns{"screen", "item",       "address",
-                                                   "type",   "setup_line", "meaning"};
-
-} // namespace
-
-void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat format, s7::Notation notation)
-{
-    RecordWriter writer(out, format, kColumns);
-    std::string address;
-    for (const PanelItem& item : items) {
-        writer.Text(item.screen);
-        writer.Text(item.name);
-        address.clear();
-        s7::AppendAddressText(address, item.address, notation);
-        writer.Text(address);
-        writer.Text(s7::TypeName(item.address.width));
-        if (item.setupLine) {
-            writer.Number(*item.setupLine);
-        } else {
-            writer.Null();
-        }
-        writer.Text(item.meaning);
-        writer.EndRow();
-    }
-    writer.EndDocument();
-    writer.Flush();
-}
 
 // The part of --help under the synopsis, indented there by six blanks.
 constexpr std::string_view kMapHelp = R"(Prints every address that the window's screens show, one row each, in
@@ -44,6 +20,8 @@ Columns: screen, item, address, type, setup_line, meaning (as identify
 names the address). Default: CSV (RFC 4180, CRLF line ends), STEP 7
 notation; tia writes %DB59.DBX130.0.
 )";
+
+} // namespace
 
 int RunMap(std::span<const std::string_view> arguments, std::istream& /*in*/, std::ostream& out,
            std::ostream& err)

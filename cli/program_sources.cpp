@@ -135,7 +135,7 @@ void ProgramFiles::Close(File& file)
     file.stream = nullptr;
 }
 
-plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::vector<std::string>& notes)
+plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::ostream& err)
 {
     plc::ReaderOptions options;
     options.db59Symbol = symbol;
@@ -163,7 +163,9 @@ plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::vect
         }
     }
     options.resolver = declarations.Db59Members(symbol);
-    notes = declarations.Notes();
+    for (const std::string& note : declarations.Notes()) {
+        err << kProgram << ": " << note << ".\n";
+    }
     return options;
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <istream>
 #include <memory>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -63,8 +64,9 @@ public:
 
     // What the readers are told: the symbol of DB59 and, when one is given,
     // its members laid out from its declaration among the FILEs, which are
-    // read for it here. `notes` gets what keeps members from being placed.
-    plc::ReaderOptions OptionsFor(const std::string& symbol, std::vector<std::string>& notes);
+    // read for it here. What keeps members from being placed goes to `err`,
+    // a line each.
+    plc::ReaderOptions OptionsFor(const std::string& symbol, std::ostream& err);
 
     enum class Content {
         Program,   // STL or SCL: its accesses went to the sink

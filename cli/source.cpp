@@ -816,6 +816,8 @@ void WriteSource(std::ostream& out, const Db59Declaration& declaration, SourceDi
     out << text;
 }
 
+namespace {
+
 // The part of --help under the synopsis, indented there by six blanks.
 constexpr std::string_view kSourceHelp = R"(Writes the declaration of DB59 as a source to import into the PLC
 project, so that the program can use names instead of addresses:
@@ -837,6 +839,8 @@ member carries a // comment with its address and meaning, in ASCII
 --name NAME      the block's symbol, QXB by default: no double quote,
                  no line break, at most 128 characters (24 for step7)
 )";
+
+} // namespace
 
 int RunSource(std::span<const std::string_view> arguments, std::istream& /*in*/, std::ostream& out,
               std::ostream& err)

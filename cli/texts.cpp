@@ -1,6 +1,5 @@
 #include "texts.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,13 +8,12 @@
 #include "exit_status.h"
 #include "output.h"
 #include "project/project_text.h"
+#include "reports.h"
 
 namespace tavrino::cli {
 namespace {
 
 using project::TextRow;
-
-constexpr std::array<std::string_view, 2> kColumns{"key", "value"};
 
 struct TextsOptions {
     OutputFormat format = OutputFormat::Csv;
@@ -54,20 +52,6 @@ TextsOptions ReadOptions(std::span<const std::string_view> arguments)
     return options;
 }
 
-void WriteRows(std::ostream& out, const std::vector<TextRow>& rows, OutputFormat format)
-{
-    RecordWriter writer(out, format, kColumns);
-    for (const TextRow& row : rows) {
-        writer.Text(row.key);
-        writer.Text(row.value);
-        writer.EndRow();
-    }
-    writer.EndDocument();
-    writer.Flush();
-}
-
-} // namespace
-
 // The part of --help under the synopsis, indented there by six blanks.
 constexpr std::string_view kTextsHelp =
     R"(Prints the entries of a project text file (FILE, by default N1.txt in
@@ -77,6 +61,8 @@ last double quote. Columns: key, value. Default: CSV.
 --get KEY  prints only the value of the first entry whose key is KEY,
            its blank included ('K1 '); exit status 1 when none is.
 )";
+
+} // namespace
 
 int RunTexts(std::span<const std::string_view> arguments, std::istream& /*in*/, std::ostream& out,
              std::ostream& err)
@@ -103,7 +89,7 @@ int RunTexts(std::span<const std::string_view> arguments, std::istream& /*in*/, 
         }
         out << *value << '\n';
     } else {
-        WriteRows(out, rows, options.format);
+        WriteTexts(out, rows, options.format);
     }
     out.flush();
     if (!out) {

@@ -1,126 +1,16 @@
 #include "xref.h"
 
-#include <array>
 #include <string>
 #include <vector>
 
 #include "arguments.h"
-#include "core/bit_lookup.h"
-#include "core/panel_catalogue.h"
 #include "exit_status.h"
+#include "output.h"
 #include "program_sources.h"
-#include "project/windows1252.h"
-#include "text_output.h"
+#include "reports.h"
 
 namespace tavrino::cli {
 namespace {
-
-constexpr std::array<std::string_view, 8> kColumns{"file",    "line",   "block", "access",
-                                                   "address", "screen", "item",  "meaning"};
-
-std::string Counted(std::size_t count, std::string_view one, std::string_view many)
-{
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
-
-} // namespace
-
-constexpr std::size_t kDescribed = 1024;
-
-XrefWriter::XrefWriter(std::ostream& out, OutputFormat format)
-    : writer_(out, format, kColumns), described_(kDescribed)
-{
-    for (const plc::AccessKind kind : {plc::AccessKind::Read, plc::AccessKind::Write,
-                                       plc::AccessKind::ReadWrite, plc::AccessKind::Unresolved}) {
-        kindCells_[static_cast<std::size_t>(kind)] = writer_.Encode(plc::AccessKindName(kind));
-    }
-}
-
-const XrefWriter::Described& XrefWriter::Describe(const s7::DataAddress& address)
-{
-    const auto slot =
-        static_cast<std::size_t>(address.byte * 37 + address.bit * 7 + static_cast<int>(address.width)) %
-        described_.size();
-    Described& d = described_[slot];
-    if (d.valid && d.address == address) {
-        return d;
-    }
-    d.valid = true;
-    d.address = address;
-    scratch_.clear();
-    s7::AppendAddressText(scratch_, address);
-    d.text = writer_.Encode(scratch_);
-    // Every item the access shares a bit with, in address order; a byte or
-    // word may span several, even of two screens.
-    std::string screens;
-    std::string items;
-    std::string_view lastScreen;
-    Catalogue().ForEachItemIn(s7::SpanOf(address), [&](const PanelItem& item) {
-        if (item.screen != lastScreen) {
-            if (!screens.empty()) {
-                screens += "; ";
-            }
-            screens += item.screen;
-            lastScreen = item.screen;
-        }
-        if (!items.empty()) {
-            items += "; ";
-        }
-        items += item.name;
-    });
-    d.screens = items.empty() ? std::string() : writer_.Encode(screens);
-    d.items = items.empty() ? std::string() : writer_.Encode(items);
-    scratch_.clear();
-    AppendAddressMeaning(scratch_, address);
-    d.meaning = writer_.Encode(scratch_);
-    return d;
-}
-
-void XrefWriter::Row(std::string_view file, const plc::Access& access)
-{
-    if (file != file_ || fileCell_.empty()) {
-        file_ = file;
-        fileCell_ = writer_.Encode(file);
-    }
-    writer_.Encoded(fileCell_);
-    writer_.Number(static_cast<std::int64_t>(access.line));
-    if (access.block.empty()) {
-        writer_.Null();
-    } else {
-        if (access.block != rawBlock_ || blockCell_.empty()) {
-            // STEP 7 writes its sources in Windows-1252, TIA in UTF-8.
-            rawBlock_ = access.block;
-            blockCell_ =
-                writer_.Encode(IsValidUtf8(rawBlock_) ? rawBlock_ : project::DecodeWindows1252(rawBlock_));
-        }
-        writer_.Encoded(blockCell_);
-    }
-    writer_.Encoded(kindCells_[static_cast<std::size_t>(access.kind)]);
-    if (!access.address) {
-        for (int cell = 0; cell < 4; ++cell) {
-            writer_.Null();
-        }
-        writer_.EndRow();
-        return;
-    }
-    const Described& d = Describe(*access.address);
-    writer_.Encoded(d.text);
-    if (d.items.empty()) {
-        writer_.Null();
-        writer_.Null();
-    } else {
-        writer_.Encoded(d.screens);
-        writer_.Encoded(d.items);
-    }
-    writer_.Encoded(d.meaning);
-    writer_.EndRow();
-}
-
-bool XrefWriter::EndDocument()
-{
-    writer_.EndDocument();
-    return writer_.Flush();
-}
 
 // The part of --help under the synopsis, indented there by six blanks.
 constexpr std::string_view kXrefHelp = R"(Lists every access to DB59 in the PLC program sources FILE... (- for
@@ -159,6 +49,8 @@ ANY ranges (P#DB59.DBX 0.0 BYTE 4) are addresses, not accesses.
              leaves the access unresolved.
 )";
 
+} // namespace
+
 int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
             std::ostream& err)
 {
@@ -196,12 +88,8 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
         return kExitUsage;
     }
 
-    std::vector<std::string> notes;
-    const plc::ReaderOptions options = sources.OptionsFor(symbol, notes);
-    for (const std::string& note : notes) {
-        err << kProgram << ": " << note << ".\n";
-    }
-    XrefWriter rows(out, format);
+    const plc::ReaderOptions options = sources.OptionsFor(symbol, err);
+    XrefRows rows(out, format);
     std::size_t count = 0;
     std::size_t unresolved = 0;
     std::size_t read = 0;
@@ -237,8 +125,7 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
         err << kProgram << ": error: could not write the output.\n";
         return kExitRejected;
     }
-    err << kProgram << ": " << Counted(count, "access", "accesses") << " to DB59 in "
-        << Counted(read, "file", "files") << ", " << unresolved << " unresolved.\n";
+    err << kProgram << ": " << XrefSummary(count, read, unresolved) << ".\n";
     return status;
 }
 

@@ -46,9 +46,9 @@ TEST(ProgramFiles, MoreFilesThanAreKeptOpenAreEachOpenedAtTheirTurn)
     ASSERT_EQ(unopened, (std::vector<std::size_t>{1, operands.size() - 2}));
     EXPECT_EQ(files.OpenError(1), "cannot open '" + names[1] + "': No such file or directory");
 
-    std::vector<std::string> notes;
+    std::ostringstream notes;
     const plc::ReaderOptions options = files.OptionsFor("Panel", notes);
-    EXPECT_EQ(notes, std::vector<std::string>{});
+    EXPECT_EQ(notes.str(), "");
     std::vector<std::string> read;
     for (std::size_t file = 0; file < operands.size(); ++file) {
         std::string addresses;
