@@ -35,7 +35,9 @@ std::string InputName(std::string_view operand);
 // The FILE operands of xref and coverage ("-" for standard input), each
 // opened once, in order, before any is read: a FILE that cannot be opened is
 // known before the first row is written, and a file's bytes are read from
-// the one open, also when --db59 has its declarations read first.
+// the one open, also when --db59 has its declarations read first. (A FIFO's
+// writer must therefore run beside the program, as with <(...), since its
+// open waits for it.)
 //
 // --db59 reads every FILE twice, its declarations and then its accesses: a
 // file is read again from its start, while standard input, a pipe or a FIFO,
