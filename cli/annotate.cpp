@@ -3,24 +3,26 @@
 #include <string>
 
 #include "arguments.h"
-#include "command_line.h"
+#include "exit_status.h"
+#include "reports.h"
 #include "table_options.h"
-#include "tag_rows.h"
+#include "tag_table.h"
 
 namespace tavrino::cli {
 namespace {
 
-constexpr std::size_t kOutputBlock = 256 * 1024;
-
-void AppendCells(std::string& output, const TagTable& table, std::string_view address,
-                 std::string_view meaning)
-{
-    const char delimiter = table.Delimiter();
-    output += delimiter;
-    AppendQuotedCell(output, table.FromUtf8(address), delimiter);
-    output += delimiter;
-    AppendQuotedCell(output, table.FromUtf8(meaning), delimiter);
-}
+// The part of --help under the synopsis, indented there by six blanks.
+constexpr std::string_view kAnnotateHelp =
+    R"(Writes the tag table FILE (- for standard input) with two columns
+appended: "DB59 address", the STEP 7 address of the row's address
+cell (a range as its ANY pointer, P#DB59.DBX262.0 BOOL 256), and "DB59
+meaning", its meaning as identify names it. Everything else stays as
+it was, byte for byte: cells, quoting, separators, line ends, a
+byte-order mark, a missing final line break. A row of another
+data block or area, or with an empty address cell, gets two empty
+cells; a row whose address cannot be read is reported on standard
+error with its line number and kept, with two empty cells.
+)";
 
 } // namespace
 
@@ -47,42 +49,7 @@ int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, s
 
     std::size_t problems = 0;
     try {
-        const TagTable table = TagTable::Load(operands.front(), in, options);
-        TagRows rows(table, options.column);
-
-        std::string output;
-        output.reserve(kOutputBlock + 4096);
-        output += table.ByteOrderMark();
-        output += rows.Header().text;
-        AppendCells(output, table, kAnnotatedAddressHeader, kAnnotatedMeaningHeader);
-        output += rows.Header().lineEnd;
-
-        TagRow row;
-        std::string address;
-        while (rows.Next(row)) {
-            if (!row.problem.empty()) {
-                ReportRow(err, table, row);
-                ++problems;
-            }
-            output += row.record.text;
-            // A blank line and an unclosed quote stay exactly as they were:
-            // cells appended there would land inside the quote or make a
-            // blank line a row.
-            if (!row.record.text.empty() && !row.record.unterminatedQuote) {
-                address.clear();
-                if (row.NamesDb59()) {
-                    row.id.AppendStep7Text(address);
-                }
-                const bool known = row.problem.empty() && !row.address.empty() && row.id.Accepted();
-                AppendCells(output, table, address, known ? std::string_view(row.id.meaning) : "");
-            }
-            output += row.record.lineEnd;
-            if (output.size() >= kOutputBlock) {
-                out.write(output.data(), static_cast<std::streamsize>(output.size()));
-                output.clear();
-            }
-        }
-        out.write(output.data(), static_cast<std::streamsize>(output.size()));
+        problems = WriteAnnotated(out, err, TagTable::Load(operands.front(), in, options), options.column);
     } catch (const TableError& error) {
         err << kProgram << ": error: " << error.what() << ".\n";
         return kExitUsage;
@@ -99,5 +66,13 @@ int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, s
     }
     return kExitOk;
 }
+
+const Command kAnnotateCommand{
+    "annotate",
+    "[TABLE OPTIONS] FILE",
+    "Append the DB59 address and meaning to each row of a tag table",
+    kAnnotateHelp,
+    RunAnnotate,
+};
 
 } // namespace tavrino::cli

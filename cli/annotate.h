@@ -1,5 +1,5 @@
 // tavrino-cli annotate: a tag table written back with two columns appended,
-// the canonical DB59 address of each row and its meaning.
+// the canonical DB59 address of each row and its meaning (reports.h).
 #pragma once
 
 #include <istream>
@@ -7,14 +7,15 @@
 #include <span>
 #include <string_view>
 
-namespace tavrino::cli {
+#include "command.h"
 
-// The headers of the two appended columns.
-inline constexpr std::string_view kAnnotatedAddressHeader = "DB59 address";
-inline constexpr std::string_view kAnnotatedMeaningHeader = "DB59 meaning";
+namespace tavrino::cli {
 
 // `arguments` follow the word "annotate". Returns the exit status.
 int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err);
+
+// The entry of annotate in the table of commands.
+extern const Command kAnnotateCommand;
 
 } // namespace tavrino::cli

@@ -7,11 +7,13 @@
 #include <span>
 #include <string_view>
 
+#include "command.h"
+#include "exit_status.h"
+
 namespace tavrino::cli {
 
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitRejected = 1; // an address was rejected, or output failed
-inline constexpr int kExitUsage = 2;
+// The commands in the order of --help.
+std::span<const Command* const> Commands();
 
 // `arguments` excludes the program name. Returns the exit status.
 int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,

@@ -1,41 +1,30 @@
 #include "map_command.h"
 
-#include <array>
+#include <string>
 
-#include "command_line.h"
+#include "arguments.h"
+#include "core/panel_catalogue.h"
+#include "exit_status.h"
+#include "output.h"
+#include "reports.h"
 
 namespace tavrino::cli {
 namespace {
 
-constexpr std::array<std::string_view, 6> kColumns{"screen", "item",       "address",
-                                                   "type",   "setup_line", "meaning"};
+// The part of --help under the synopsis, indented there by six blanks.
+constexpr std::string_view kMapHelp = R"(Prints every address that the window's screens show, one row each, in
+screen order: setup screen 1 (each group's 16 functions, then that
+group's pointer), faults, messages, switch-on conditions, cycle types,
+workpiece status, workpiece counters and the setup-line word DB59.DBW79.
+Columns: screen, item, address, type, setup_line, meaning (as identify
+names the address). Default: CSV (RFC 4180, CRLF line ends), STEP 7
+notation; tia writes %DB59.DBX130.0.
+)";
 
 } // namespace
 
-void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat format, s7::Notation notation)
-{
-    RecordWriter writer(out, format, kColumns);
-    std::string address;
-    for (const PanelItem& item : items) {
-        writer.Text(item.screen);
-        writer.Text(item.name);
-        address.clear();
-        s7::AppendAddressText(address, item.address, notation);
-        writer.Text(address);
-        writer.Text(s7::TypeName(item.address.width));
-        if (item.setupLine) {
-            writer.Number(*item.setupLine);
-        } else {
-            writer.Null();
-        }
-        writer.Text(item.meaning);
-        writer.EndRow();
-    }
-    writer.Finish();
-    writer.Flush();
-}
-
-int RunMap(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)
+int RunMap(std::span<const std::string_view> arguments, std::istream& /*in*/, std::ostream& out,
+           std::ostream& err)
 {
     OutputFormat format = OutputFormat::Csv;
     s7::Notation notation = s7::Notation::Step7;
@@ -67,5 +56,13 @@ int RunMap(std::span<const std::string_view> arguments, std::ostream& out, std::
     }
     return kExitOk;
 }
+
+const Command kMapCommand{
+    "map",
+    "[--format csv|tsv|json] [--notation step7|tia]",
+    "List every address that the screens of the panel show",
+    kMapHelp,
+    RunMap,
+};
 
 } // namespace tavrino::cli

@@ -172,7 +172,7 @@ void RecordWriter::EndRow()
     WriteIfFull();
 }
 
-void RecordWriter::Finish(std::string_view jsonTail)
+void RecordWriter::EndDocument(std::string_view jsonTail)
 {
     if (format_ == OutputFormat::Json) {
         buffer_ += rows_ == 0 ? "]" : "\n]";

@@ -48,7 +48,7 @@ public:
     void Encoded(std::string_view encoded);
 
     // Ends the document: JSON's closing bracket is followed by `jsonTail`.
-    void Finish(std::string_view jsonTail = "\n");
+    void EndDocument(std::string_view jsonTail = "\n");
     // Hands what is buffered to the stream; false when the stream has failed.
     bool Flush();
 

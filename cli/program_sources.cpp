@@ -2,11 +2,22 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
+#include <sstream>
 #include <system_error>
+#include <utility>
 
-#include "plc/declaration.h"
 #include "plc/line_reader.h"
-#include "s7/layout.h"
+#include "plc/program_declarations.h"
+#include "plc/source_reader.h"
+
+#ifdef _WIN32
+#include <cstdio>
+#include <io.h>
+#else
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 namespace tavrino::cli {
 
@@ -39,67 +50,39 @@ std::string InputName(std::string_view operand)
     return operand == "-" ? "(standard input)" : std::string(operand);
 }
 
-std::istream* OpenInput(std::string_view operand, std::istream& in, std::ifstream& file, std::string& error)
-{
-    if (operand == "-") {
-        return &in;
-    }
-    file.open(std::string(operand), std::ios::binary);
-    if (!file) {
-        error = "cannot open '" + std::string(operand) + "': " + std::generic_category().message(errno);
-        return nullptr;
-    }
-    return &file;
-}
-
 namespace {
 
-// The first word of a line in upper case: DATA_BLOCK, END_TYPE, NETWORK.
-std::string FirstWord(std::string_view line)
+std::string CannotOpen(std::string_view operand, int error)
 {
-    std::size_t i = 0;
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) {
-        ++i;
-    }
-    std::string word;
-    for (; i < line.size(); ++i) {
-        const char c = line[i];
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) {
-            break;
-        }
-        word += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    return word;
+    return "cannot open '" + std::string(operand) + "': " + std::generic_category().message(error);
 }
 
-// The DATA_BLOCK and TYPE sections of a source, each up to its END_
-// keyword, and an empty line for every other line, so that a problem's
-// position is the one in the file.
-std::string DeclarationSections(std::istream& in)
+// Whether `path` is there and may be read, without opening it; errno says
+// why not.
+bool Readable(const std::string& path)
 {
-    std::string text;
-    bool found = false;
-    std::string end;
-    plc::LineReader lines(in);
-    std::string_view line;
-    while (lines.Next(line)) {
-        if (end.empty()) {
-            const std::string word = FirstWord(line);
-            if (word == "DATA_BLOCK" || word == "TYPE") {
-                end = "END_";
-                end += word;
-                found = true;
-            }
-        }
-        if (!end.empty()) {
-            text += line;
-            if (FirstWord(line) == end) {
-                end.clear();
-            }
-        }
-        text += '\n';
+#ifdef _WIN32
+    return _access(path.c_str(), 4) == 0; // 4: read permission
+#else
+    return access(path.c_str(), R_OK) == 0;
+#endif
+}
+
+// How many FILEs may stay open at once: at most `wanted`, and no more than
+// half of what the process may open, so that a tight limit (ulimit -n)
+// leaves room for the file opened at its turn.
+std::size_t KeptOpenAtMost(std::size_t wanted)
+{
+#ifdef _WIN32
+    const auto limit = static_cast<std::size_t>(std::max(_getmaxstdio(), 0));
+#else
+    rlimit limits{};
+    if (getrlimit(RLIMIT_NOFILE, &limits) != 0 || limits.rlim_cur == RLIM_INFINITY) {
+        return wanted;
     }
-    return found ? text : std::string();
+    const auto limit = static_cast<std::size_t>(limits.rlim_cur);
+#endif
+    return std::min(wanted, limit / 2);
 }
 
 std::string ReadAll(std::istream& in)
@@ -111,74 +94,106 @@ std::string ReadAll(std::istream& in)
 
 } // namespace
 
-PanelMembers::PanelMembers(std::span<const std::string_view> files, std::string_view symbol, std::istream& in)
-    : input_(&in)
+ProgramFiles::ProgramFiles(std::span<const std::string_view> operands, std::istream& in)
+    : keptAtMost_(KeptOpenAtMost(kKeptOpen))
 {
-    if (symbol.empty()) {
-        return;
-    }
-    s7::SourceFile declarations;
-    for (const std::string_view file : files) {
-        std::string sections;
-        if (file == "-") {
-            standardInput_ = std::make_unique<std::istringstream>(ReadAll(in));
-            input_ = standardInput_.get();
-            sections = DeclarationSections(*standardInput_);
-            standardInput_->clear();
-            standardInput_->seekg(0);
-        } else {
-            std::ifstream stream(std::string(file), std::ios::binary);
-            // A file that cannot be opened is the command's to report.
-            sections = stream ? DeclarationSections(stream) : std::string();
-        }
-        if (sections.empty()) {
-            continue;
-        }
-        plc::ReadResult read = plc::ReadDeclarations(sections);
-        if (read.problem) {
-            notes_.push_back(InputName(file) + ": " + read.problem->Text() +
-                             "; its declarations are not read");
-            continue;
-        }
-        for (s7::TypeDeclaration& type : read.source.types) {
-            declarations.types.push_back(std::move(type));
-        }
-        for (s7::DataBlockDeclaration& block : read.source.blocks) {
-            declarations.blocks.push_back(std::move(block));
+    files_.reserve(operands.size());
+    for (const std::string_view operand : operands) {
+        File& file = files_.emplace_back();
+        file.operand = operand;
+        if (operand == "-") {
+            file.stream = &in;
+        } else if (kept_ < keptAtMost_) {
+            Open(file);
+        } else if (!Readable(std::string(operand))) {
+            file.error = CannotOpen(operand, errno);
         }
     }
+}
 
-    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on
-    // "\"" + std::string(...).
-    std::string named = "\"";
-    named += symbol;
-    named += '"';
-    const s7::DataBlockDeclaration* block = declarations.FindBlock(symbol);
-    if (block == nullptr) {
-        block = declarations.FindBlock(59);
+bool ProgramFiles::Open(File& file)
+{
+    auto stream = std::make_unique<std::ifstream>(std::string(file.operand), std::ios::binary);
+    if (!*stream) {
+        file.error = CannotOpen(file.operand, errno);
+        return false;
     }
-    if (block == nullptr) {
-        notes_.push_back("no declaration of DB59 (" + named +
-                         " or DB 59) among the files; its members are listed as unresolved");
-        return;
+    file.stream = stream.get();
+    file.owned = std::move(stream);
+    file.kept = true;
+    ++kept_;
+    return true;
+}
+
+void ProgramFiles::Close(File& file)
+{
+    if (file.kept) {
+        file.kept = false;
+        --kept_;
     }
-    s7::BlockLayoutResult laidOut = s7::BlockLayout::Of(declarations, *block);
-    if (!laidOut.layout) {
-        notes_.push_back("the declaration of " + block->name.Text("DB") + " cannot be laid out: " +
-                         laidOut.problem->Text() + "; its members are listed as unresolved");
-        return;
+    file.owned.reset();
+    file.stream = nullptr;
+}
+
+plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::ostream& err)
+{
+    plc::ReaderOptions options;
+    options.db59Symbol = symbol;
+    if (symbol.empty()) {
+        return options;
     }
-    resolver_ = [layout = std::move(*laidOut.layout)](std::string_view path) -> plc::SymbolResolution {
-        const s7::ResolveResult resolved = layout.Resolve(path);
-        if (!resolved.placement) {
-            return {std::nullopt, resolved.problem->message};
+    plc::ProgramDeclarations declarations;
+    for (File& file : files_) {
+        // A file that cannot be opened is the command's to report.
+        if (!file.error.empty() || (file.stream == nullptr && !Open(file))) {
+            continue;
         }
-        if (!resolved.placement->address) {
-            return {std::nullopt, resolved.placement->path + " is " + resolved.placement->type +
-                                      ", not a bit, byte, word or double word"};
+        // tellg() fails where the bytes cannot be read again from the start.
+        if (file.operand == "-" || file.stream->tellg() < 0) {
+            auto bytes = std::make_unique<std::istringstream>(ReadAll(*file.stream));
+            Close(file);
+            file.stream = bytes.get();
+            file.owned = std::move(bytes);
         }
-        return {resolved.placement->address, {}};
-    };
+        declarations.Read(InputName(file.operand), *file.stream);
+        file.stream->clear();
+        file.stream->seekg(0);
+        if (kept_ > keptAtMost_) {
+            Close(file);
+        }
+    }
+    options.resolver = declarations.Db59Members(symbol);
+    for (const std::string& note : declarations.Notes()) {
+        err << kProgram << ": " << note << ".\n";
+    }
+    return options;
+}
+
+ProgramFiles::Content ProgramFiles::Read(std::size_t index, const plc::ReaderOptions& options,
+                                         const plc::AccessSink& sink, std::string* other)
+{
+    File& file = files_[index];
+    if (file.stream == nullptr && (!file.error.empty() || !Open(file))) {
+        return Content::NotOpened;
+    }
+    plc::LineReader lines(*file.stream);
+    Content content = Content::Other;
+    if (plc::LooksLikeProgramSource(lines.Head(kSourceHead))) {
+        plc::ReaderOptions fileOptions = options;
+        fileOptions.hint = plc::LanguageOfFileName(file.operand);
+        plc::SourceReader reader(std::move(fileOptions), sink);
+        std::string_view line;
+        while (lines.Next(line)) {
+            reader.Line(line);
+        }
+        reader.EndOfSource();
+        content = lines.Failed() ? Content::NotRead : Content::Program;
+    } else if (other != nullptr) {
+        *other = lines.Rest();
+        content = lines.Failed() ? Content::NotRead : Content::Other;
+    }
+    Close(file);
+    return content;
 }
 
 } // namespace tavrino::cli

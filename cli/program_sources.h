@@ -1,21 +1,19 @@
 // What xref and coverage share when they read PLC program sources: the
-// --db59 option, the inputs opened by name or as standard input, and the
-// members of DB59 laid out from its declaration among the sources.
+// --db59 option, and the FILE operands, each opened once and read one way.
 #pragma once
 
 #include <cstddef>
-#include <fstream>
 #include <istream>
 #include <memory>
 #include <ostream>
 #include <span>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "arguments.h"
-#include "plc/symbol_resolver.h"
+#include "plc/access.h"
+#include "plc/reader_options.h"
 
 namespace tavrino::cli {
 
@@ -34,45 +32,70 @@ void CheckStandardInputOnce(std::span<const std::string_view> operands, std::str
 // "tags.csv", or "(standard input)" for "-": the name in messages.
 std::string InputName(std::string_view operand);
 
-// The stream of an operand: `in` for "-", else the file opened into `file`.
-// Nullptr when the file cannot be opened, with the reason in `error`
-// ("cannot open 'x.awl': No such file or directory").
-std::istream* OpenInput(std::string_view operand, std::istream& in, std::ifstream& file, std::string& error);
-
-// The members of DB59, laid out from its declaration among the FILE
-// operands, for the symbolic accesses ("NAME".Member, DB59.Member): the
-// DATA_BLOCK named NAME, else the one numbered 59, with the TYPEs of any of
-// the files. Only the DATA_BLOCK and TYPE sections of a file are kept while
-// it is read, so a large program costs no memory here.
-class PanelMembers {
+// The FILE operands of xref and coverage ("-" for standard input), each
+// opened once, in order, before any is read: a FILE that cannot be opened is
+// known before the first row is written, and a file's bytes are read from
+// the one open, also when --db59 has its declarations read first. (A FIFO's
+// writer must therefore run beside the program, as with <(...), since its
+// open waits for it.)
+//
+// --db59 reads every FILE twice, its declarations and then its accesses: a
+// file is read again from its start, while standard input, a pipe or a FIFO,
+// which cannot be read twice, has its bytes kept in memory (like standard
+// input's, which a shell hands over as a pipe as often as not).
+//
+// A process may keep only so many files open (1024 descriptors on Linux by
+// default, 512 C streams on Windows), and users run xref src/*.awl over whole
+// projects: the first kKeptOpen FILEs (fewer when the process may open only
+// a few) are kept open until their turn, and each after them is only checked
+// for being there and readable, and opened at its turn. With --db59 such a
+// file is opened for its declarations and once more for its accesses; that
+// is the one case of a second open.
+class ProgramFiles {
 public:
-    // Reads nothing when `symbol` is empty. Standard input ("-") is read
-    // here whole and kept: Input() gives it to the command for its own read.
-    PanelMembers(std::span<const std::string_view> files, std::string_view symbol, std::istream& in);
+    static constexpr std::size_t kKeptOpen = 128;
 
-    // Empty when no declaration could be laid out: the members stay
-    // unresolved.
-    const plc::SymbolResolver& Resolver() const
+    ProgramFiles(std::span<const std::string_view> operands, std::istream& in);
+
+    // Why FILE `file` cannot be opened ("cannot open 'x.awl': No such file
+    // or directory"); empty when it can.
+    const std::string& OpenError(std::size_t file) const
     {
-        return resolver_;
+        return files_[file].error;
     }
-    // What the command reads for "-".
-    std::istream& Input()
-    {
-        return *input_;
-    }
-    // For standard error, one line each: a declaration that could not be
-    // read, or that DB59's is missing or cannot be laid out.
-    const std::vector<std::string>& Notes() const
-    {
-        return notes_;
-    }
+
+    // What the readers are told: the symbol of DB59 and, when one is given,
+    // its members laid out from its declaration among the FILEs, which are
+    // read for it here. What keeps members from being placed goes to `err`,
+    // a line each.
+    plc::ReaderOptions OptionsFor(const std::string& symbol, std::ostream& err);
+
+    enum class Content {
+        Program,   // STL or SCL: its accesses went to the sink
+        Other,     // no program source; what it holds is in `other`, when asked for
+        NotOpened, // OpenError says why
+        NotRead,   // a read failed on the way
+    };
+    // Reads FILE `file` from its start, once: hands the accesses of a program
+    // source to `sink`, read with `options` and the language its name
+    // suggests, and lets go of the file.
+    Content Read(std::size_t file, const plc::ReaderOptions& options, const plc::AccessSink& sink,
+                 std::string* other = nullptr);
 
 private:
-    std::istream* input_;
-    std::unique_ptr<std::istringstream> standardInput_;
-    plc::SymbolResolver resolver_;
-    std::vector<std::string> notes_;
+    struct File {
+        std::string_view operand;
+        std::unique_ptr<std::istream> owned; // the open file, or the bytes kept of a pipe
+        std::istream* stream = nullptr;      // nullptr while not open
+        bool kept = false;                   // an open file, counted in kept_
+        std::string error;
+    };
+    bool Open(File& file);
+    void Close(File& file);
+
+    std::vector<File> files_;
+    std::size_t keptAtMost_; // kKeptOpen, or less under a tight limit of the process
+    std::size_t kept_ = 0;   // the files open now
 };
 
 } // namespace tavrino::cli

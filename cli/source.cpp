@@ -3,13 +3,35 @@
 #include <string>
 
 #include "arguments.h"
-#include "command_line.h"
 #include "core/db59_declaration.h"
 #include "core/version.h"
+#include "exit_status.h"
 #include "plc/declaration_writer.h"
 
 namespace tavrino::cli {
 namespace {
+
+// The part of --help under the synopsis, indented there by six blanks.
+constexpr std::string_view kSourceHelp = R"(Writes the declaration of DB59 as a source to import into the PLC
+project, so that the program can use names instead of addresses:
+"QXB".Endlagen.Gruppe[3].F03_Minus is DB59.DBX138.4. Every panel item
+that map lists is a member or array element at its address: groups,
+faults, messages, switch-on conditions and workpieces as STRUCTs and
+ARRAYs, bits as BOOL, words as WORD, double words as DWORD; the word
+DB59.DBW79 starts at an odd byte and is declared as its two bytes.
+Every other area that identify names is a member of its size, and the
+bytes and bits between them are members named Reserve_*, up to the
+last named byte, DB59.DBB4343. Names have at most 24 characters; each
+member carries a // comment with its address and meaning, in ASCII
+(umlauts as ae, oe, ue, ss).
+--dialect step7  (default) a STEP 7 STL source: DATA_BLOCK DB 59, with
+                 NAME as its title and symbol
+--dialect tia    a TIA Portal external source: DATA_BLOCK "NAME" with
+                 standard access (S7_Optimized_Access := 'FALSE');
+                 give the block the number 59 after importing it
+--name NAME      the block's symbol, QXB by default: no double quote,
+                 no line break, at most 128 characters (24 for step7)
+)";
 
 // What the block is, and what the engineer must do so that the names reach
 // the panel's addresses.
@@ -33,7 +55,8 @@ std::string BlockComment(plc::SourceDialect dialect, std::string_view name)
 
 } // namespace
 
-int RunSource(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)
+int RunSource(std::span<const std::string_view> arguments, std::istream& /*in*/, std::ostream& out,
+              std::ostream& err)
 {
     plc::SourceDialect dialect = plc::SourceDialect::Step7;
     std::string_view name = kDefaultBlockName;
@@ -74,5 +97,13 @@ int RunSource(std::span<const std::string_view> arguments, std::ostream& out, st
     }
     return kExitOk;
 }
+
+const Command kSourceCommand{
+    "source",
+    "[--dialect step7|tia] [--name NAME]",
+    "Write the declaration of DB59 as a source for the PLC project",
+    kSourceHelp,
+    RunSource,
+};
 
 } // namespace tavrino::cli

@@ -4,9 +4,12 @@
 // address the panel uses.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <span>
 #include <string_view>
+
+#include "command.h"
 
 namespace tavrino::cli {
 
@@ -15,6 +18,10 @@ inline constexpr std::string_view kDefaultBlockName = "QXB";
 
 // `arguments` follow the word "source". Returns the exit status: 1 when the
 // output cannot be written, 2 for a usage error.
-int RunSource(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err);
+int RunSource(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
+              std::ostream& err);
+
+// The entry of source in the table of commands.
+extern const Command kSourceCommand;
 
 } // namespace tavrino::cli

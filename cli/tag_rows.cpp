@@ -1,5 +1,7 @@
 #include "tag_rows.h"
 
+#include <utility>
+
 #include "arguments.h"
 
 namespace tavrino::cli {
@@ -21,6 +23,53 @@ bool TagRows::Next(TagRow& row)
 void ReportRow(std::ostream& err, const TagTable& table, const TagRow& row)
 {
     err << kProgram << ": " << table.Name() << ':' << row.record.line << ": " << row.problem << '\n';
+}
+
+FileTags ReadTags(ProgramFiles& files, std::span<const std::string_view> operands,
+                  const plc::ReaderOptions& sourceOptions, const TableOptions& tableOptions,
+                  std::ostream& err)
+{
+    FileTags read;
+    for (std::size_t file = 0; file < operands.size(); ++file) {
+        const std::string_view operand = operands[file];
+        std::string bytes;
+        const auto content = files.Read(
+            file, sourceOptions,
+            [&](const plc::Access& access) {
+                if (access.address) {
+                    read.tags.emplace_back(access.line, *access.address, file, access.assignment);
+                } else {
+                    read.unresolved.push_back({file, access.line});
+                }
+            },
+            &bytes);
+        switch (content) {
+        case ProgramFiles::Content::NotOpened:
+            throw TableError(files.OpenError(file));
+        case ProgramFiles::Content::NotRead:
+            throw TableError(operand == "-" ? "could not read standard input"
+                                            : "could not read '" + std::string(operand) + "'");
+        case ProgramFiles::Content::Program:
+            read.sources = true;
+            continue;
+        case ProgramFiles::Content::Other:
+            break;
+        }
+        const TagTable table = TagTable::FromBytes(InputName(operand), std::move(bytes), tableOptions);
+        TagRows rows(table, tableOptions.column);
+        TagRow row;
+        while (rows.Next(row)) {
+            if (!row.problem.empty()) {
+                ReportRow(err, table, row);
+                read.unreadableRow = true;
+            } else if (row.NamesDb59()) {
+                std::string address;
+                row.id.AppendStep7Text(address);
+                read.tags.emplace_back(row.record.line, row.id.Bits(), std::move(address), file);
+            }
+        }
+    }
+    return read;
 }
 
 } // namespace tavrino::cli

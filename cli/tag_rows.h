@@ -1,10 +1,18 @@
-// The tags of a table: each data row with what its address cell says.
+// The tags of a table: each data row with what its address cell says; and
+// the DB59 tags of the FILEs that coverage reads, tables and program sources
+// in any mix.
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/identify.h"
+#include "core/panel_coverage.h"
+#include "plc/reader_options.h"
+#include "program_sources.h"
 #include "tag_table.h"
 
 namespace tavrino::cli {
@@ -40,5 +48,21 @@ private:
 
 // "tavrino-cli: tags.csv:7: " and the problem, on a line of its own.
 void ReportRow(std::ostream& err, const TagTable& table, const TagRow& row);
+
+struct FileTags {
+    std::vector<Tag> tags;         // in FILE and line order
+    std::vector<Place> unresolved; // accesses that cannot be placed
+    bool sources = false;          // some FILE is a program source
+    bool unreadableRow = false;    // some row of a table could not be read
+};
+
+// The DB59 addresses of the FILEs `operands`, opened as `files`: the
+// accesses of a program source, read with `sourceOptions`, and the rows of
+// any other FILE, read as a tag table with `tableOptions`. A row that cannot
+// be read is reported on `err`. Throws TableError for the first FILE that
+// cannot be opened or read, or a table that cannot be used.
+FileTags ReadTags(ProgramFiles& files, std::span<const std::string_view> operands,
+                  const plc::ReaderOptions& sourceOptions, const TableOptions& tableOptions,
+                  std::ostream& err);
 
 } // namespace tavrino::cli

@@ -1,21 +1,19 @@
 #include "texts.h"
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "arguments.h"
-#include "command_line.h"
+#include "exit_status.h"
 #include "output.h"
 #include "project/project_text.h"
+#include "reports.h"
 
 namespace tavrino::cli {
 namespace {
 
 using project::TextRow;
-
-constexpr std::array<std::string_view, 2> kColumns{"key", "value"};
 
 struct TextsOptions {
     OutputFormat format = OutputFormat::Csv;
@@ -54,21 +52,20 @@ TextsOptions ReadOptions(std::span<const std::string_view> arguments)
     return options;
 }
 
-void WriteRows(std::ostream& out, const std::vector<TextRow>& rows, OutputFormat format)
-{
-    RecordWriter writer(out, format, kColumns);
-    for (const TextRow& row : rows) {
-        writer.Text(row.key);
-        writer.Text(row.value);
-        writer.EndRow();
-    }
-    writer.Finish();
-    writer.Flush();
-}
+// The part of --help under the synopsis, indented there by six blanks.
+constexpr std::string_view kTextsHelp =
+    R"(Prints the entries of a project text file (FILE, by default N1.txt in
+the working directory; Windows-1252), one row each: the key up to and
+including its first blank, and the value between the line's first and
+last double quote. Columns: key, value. Default: CSV.
+--get KEY  prints only the value of the first entry whose key is KEY,
+           its blank included ('K1 '); exit status 1 when none is.
+)";
 
 } // namespace
 
-int RunTexts(std::span<const std::string_view> arguments, std::ostream& out, std::ostream& err)
+int RunTexts(std::span<const std::string_view> arguments, std::istream& /*in*/, std::ostream& out,
+             std::ostream& err)
 {
     const TextsOptions options = ReadOptions(arguments);
     const project::FileBytes file = project::ReadProjectFile(options.file);
@@ -92,7 +89,7 @@ int RunTexts(std::span<const std::string_view> arguments, std::ostream& out, std
         }
         out << *value << '\n';
     } else {
-        WriteRows(out, rows, options.format);
+        WriteTexts(out, rows, options.format);
     }
     out.flush();
     if (!out) {
@@ -101,5 +98,13 @@ int RunTexts(std::span<const std::string_view> arguments, std::ostream& out, std
     }
     return kExitOk;
 }
+
+const Command kTextsCommand{
+    "texts",
+    "[--format csv|tsv|json] [--get KEY] [FILE]",
+    "List the entries of a project text file",
+    kTextsHelp,
+    RunTexts,
+};
 
 } // namespace tavrino::cli

@@ -1,129 +1,55 @@
 #include "xref.h"
 
-#include <array>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "arguments.h"
-#include "command_line.h"
-#include "core/bit_lookup.h"
-#include "core/panel_catalogue.h"
-#include "plc/line_reader.h"
-#include "plc/source_reader.h"
+#include "exit_status.h"
+#include "output.h"
 #include "program_sources.h"
-#include "project/windows1252.h"
-#include "text_output.h"
+#include "reports.h"
 
 namespace tavrino::cli {
 namespace {
 
-constexpr std::array<std::string_view, 8> kColumns{"file",    "line",   "block", "access",
-                                                   "address", "screen", "item",  "meaning"};
-
-std::string Counted(std::size_t count, std::string_view one, std::string_view many)
-{
-    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
-}
+// The part of --help under the synopsis, indented there by six blanks.
+constexpr std::string_view kXrefHelp = R"(Lists every access to DB59 in the PLC program sources FILE... (- for
+standard input), one row each, in file and line order: STL (AWL, in
+German or English mnemonics) and SCL, as STEP 7 and TIA Portal export
+them (.awl, .stl, .scl); the content decides the language. Columns:
+file, line, block (as the source names it: FC 12, "Panel_Status"),
+access (read, write, read-write or unresolved), address (DB59.DBX130.0,
+DB59.DBW79; empty when unresolved), screen and item (the panel items
+the access covers, joined by "; "), meaning (as identify names the
+address). Default: CSV; json writes one array of objects. Rows are
+written as the sources are read; a summary line goes to standard error.
+STL: U UN O ON X XN (A AN), L and LAR1/2 read; =, S, R, T and TAR1/2
+write; FP and FN read and write. Short operands (DBX 130.0, DIW 79) go
+through the DB and DI registers, which AUF/OPN, TDB/CDB and fully
+qualified operands (DB59.DBX 130.0) set; both are unknown at the start
+of a block, the DB register after CALL, UC and CC, and at a jump label
+a register keeps only what every jump there agrees on.
+SCL: DB59.DX130.0, DB59.DB12, DB59.DW79, DB59.DD1006, DB59.DX[130, 0],
+WORD_TO_BLOCK_DB(59).DW79 and %DB59.DBX130.0; the target of := is
+written, every other occurrence read, TIA's += read and written.
+The actual of a block's parameter (:=) may be read and written (the
+called block's declaration decides); TIA's => and RET_VAL write.
+Unresolved: what might reach DB59 but cannot be placed, such as a short
+operand while its register is unknown, an indirect access (DBW [MD 10],
+W [AR1,P#0.0], DB59.DX[i, 0]), DB59 handed to a block (CALL FB 3, DB 59),
+or a line that names DB59 but does not read as STL or SCL. Pointers and
+ANY ranges (P#DB59.DBX 0.0 BYTE 4) are addresses, not accesses.
+--db59 NAME  the symbol of DB59: AUF "NAME" opens DB59, "NAME".DW79 is
+             DB59.DBW79, and a member ("NAME".Endlagen.Gruppe[3].F03_Minus,
+             also DB59.Endlagen...) is placed by the declaration of DB59
+             among the FILEs (DATA_BLOCK "NAME", else DATA_BLOCK DB 59,
+             as source writes it; its TYPEs in any FILE), laid out as a
+             standard block. A member that is no bit, byte, word or
+             double word, a variable index, or a missing declaration
+             leaves the access unresolved.
+)";
 
 } // namespace
-
-constexpr std::size_t kDescribed = 1024;
-
-XrefWriter::XrefWriter(std::ostream& out, OutputFormat format)
-    : writer_(out, format, kColumns), described_(kDescribed)
-{
-    for (const plc::AccessKind kind : {plc::AccessKind::Read, plc::AccessKind::Write,
-                                       plc::AccessKind::ReadWrite, plc::AccessKind::Unresolved}) {
-        kindCells_[static_cast<std::size_t>(kind)] = writer_.Encode(plc::AccessKindName(kind));
-    }
-}
-
-const XrefWriter::Described& XrefWriter::Describe(const s7::DataAddress& address)
-{
-    const auto slot =
-        static_cast<std::size_t>(address.byte * 37 + address.bit * 7 + static_cast<int>(address.width)) %
-        described_.size();
-    Described& d = described_[slot];
-    if (d.valid && d.address == address) {
-        return d;
-    }
-    d.valid = true;
-    d.address = address;
-    scratch_.clear();
-    s7::AppendAddressText(scratch_, address);
-    d.text = writer_.Encode(scratch_);
-    // Every item the access shares a bit with, in address order; a byte or
-    // word may span several, even of two screens.
-    std::string screens;
-    std::string items;
-    std::string_view lastScreen;
-    Catalogue().ForEachItemIn(s7::SpanOf(address), [&](const PanelItem& item) {
-        if (item.screen != lastScreen) {
-            if (!screens.empty()) {
-                screens += "; ";
-            }
-            screens += item.screen;
-            lastScreen = item.screen;
-        }
-        if (!items.empty()) {
-            items += "; ";
-        }
-        items += item.name;
-    });
-    d.screens = items.empty() ? std::string() : writer_.Encode(screens);
-    d.items = items.empty() ? std::string() : writer_.Encode(items);
-    scratch_.clear();
-    AppendAddressMeaning(scratch_, address);
-    d.meaning = writer_.Encode(scratch_);
-    return d;
-}
-
-void XrefWriter::Row(std::string_view file, const plc::Access& access)
-{
-    if (file != file_ || fileCell_.empty()) {
-        file_ = file;
-        fileCell_ = writer_.Encode(file);
-    }
-    writer_.Encoded(fileCell_);
-    writer_.Number(static_cast<std::int64_t>(access.line));
-    if (access.block.empty()) {
-        writer_.Null();
-    } else {
-        if (access.block != rawBlock_ || blockCell_.empty()) {
-            // STEP 7 writes its sources in Windows-1252, TIA in UTF-8.
-            rawBlock_ = access.block;
-            blockCell_ =
-                writer_.Encode(IsValidUtf8(rawBlock_) ? rawBlock_ : project::DecodeWindows1252(rawBlock_));
-        }
-        writer_.Encoded(blockCell_);
-    }
-    writer_.Encoded(kindCells_[static_cast<std::size_t>(access.kind)]);
-    if (!access.address) {
-        for (int cell = 0; cell < 4; ++cell) {
-            writer_.Null();
-        }
-        writer_.EndRow();
-        return;
-    }
-    const Described& d = Describe(*access.address);
-    writer_.Encoded(d.text);
-    if (d.items.empty()) {
-        writer_.Null();
-        writer_.Null();
-    } else {
-        writer_.Encoded(d.screens);
-        writer_.Encoded(d.items);
-    }
-    writer_.Encoded(d.meaning);
-    writer_.EndRow();
-}
-
-bool XrefWriter::Finish()
-{
-    writer_.Finish();
-    return writer_.Flush();
-}
 
 int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
             std::ostream& err)
@@ -148,14 +74,13 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
     }
     CheckStandardInputOnce(files, "xref");
 
-    // Every file is opened once before the first row, so that a wrong name
-    // costs no half-written output.
+    // Every file is opened before the first row, so that a wrong name costs
+    // no half-written output.
+    ProgramFiles sources(files, in);
     bool unopened = false;
-    for (const std::string_view file : files) {
-        std::ifstream stream;
-        std::string error;
-        if (OpenInput(file, in, stream, error) == nullptr) {
-            err << kProgram << ": error: " << error << ".\n";
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        if (!sources.OpenError(file).empty()) {
+            err << kProgram << ": error: " << sources.OpenError(file) << ".\n";
             unopened = true;
         }
     }
@@ -163,58 +88,53 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
         return kExitUsage;
     }
 
-    PanelMembers members(files, symbol, in);
-    for (const std::string& note : members.Notes()) {
-        err << kProgram << ": " << note << ".\n";
-    }
-    plc::ReaderOptions options;
-    options.db59Symbol = symbol;
-    options.resolver = members.Resolver();
-    XrefWriter rows(out, format);
+    const plc::ReaderOptions options = sources.OptionsFor(symbol, err);
+    XrefRows rows(out, format);
     std::size_t count = 0;
     std::size_t unresolved = 0;
     std::size_t read = 0;
     int status = kExitOk;
-    for (const std::string_view file : files) {
-        std::ifstream stream;
-        std::string error;
-        std::istream* source = OpenInput(file, members.Input(), stream, error);
-        if (source == nullptr) {
-            err << kProgram << ": error: " << error << ".\n";
-            status = kExitRejected;
-            continue;
-        }
-        plc::LineReader lines(*source);
-        if (!plc::LooksLikeProgramSource(lines.Head(kSourceHead))) {
-            err << kProgram << ": " << InputName(file) << ": neither STL nor SCL; not read.\n";
-            status = kExitRejected;
-            continue;
-        }
-        options.hint = plc::LanguageOfFileName(file);
-        plc::SourceReader reader(options, [&](const plc::Access& access) {
-            rows.Row(file, access);
+    for (std::size_t file = 0; file < files.size(); ++file) {
+        const std::string_view name = files[file];
+        const auto content = sources.Read(file, options, [&](const plc::Access& access) {
+            rows.Row(name, access);
             ++count;
             unresolved += access.kind == plc::AccessKind::Unresolved ? 1 : 0;
         });
-        std::string_view line;
-        while (lines.Next(line)) {
-            reader.Line(line);
-        }
-        reader.EndOfSource();
-        if (lines.Failed()) {
-            err << kProgram << ": error: could not read " << InputName(file)
+        switch (content) {
+        case ProgramFiles::Content::NotOpened:
+            err << kProgram << ": error: " << sources.OpenError(file) << ".\n";
+            status = kExitRejected;
+            break;
+        case ProgramFiles::Content::Other:
+            err << kProgram << ": " << InputName(name) << ": neither STL nor SCL; not read.\n";
+            status = kExitRejected;
+            break;
+        case ProgramFiles::Content::NotRead:
+            err << kProgram << ": error: could not read " << InputName(name)
                 << "; its rows may be incomplete.\n";
             status = kExitRejected;
+            ++read;
+            break;
+        case ProgramFiles::Content::Program:
+            ++read;
+            break;
         }
-        ++read;
     }
-    if (!rows.Finish()) {
+    if (!rows.EndDocument()) {
         err << kProgram << ": error: could not write the output.\n";
         return kExitRejected;
     }
-    err << kProgram << ": " << Counted(count, "access", "accesses") << " to DB59 in "
-        << Counted(read, "file", "files") << ", " << unresolved << " unresolved.\n";
+    err << kProgram << ": " << XrefSummary(count, read, unresolved) << ".\n";
     return status;
 }
+
+const Command kXrefCommand{
+    "xref",
+    "[--format csv|tsv|json] [--db59 NAME] FILE...",
+    "List every access to DB59 in PLC program sources",
+    kXrefHelp,
+    RunXref,
+};
 
 } // namespace tavrino::cli

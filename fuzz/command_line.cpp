@@ -9,9 +9,12 @@
 // fields, with the right columns. identify answers every input once, in
 // order, and fails (1) exactly when one is rejected.
 //
+// --commands lists the commands of the table, each of which runs; source and
+// xref are only run, their outputs not read back.
+//
 // The target stays off the file system: it skips argument lists in which a
-// command could open a file (texts always does; annotate and coverage get no
-// operand but "-").
+// command could open a file (texts always does; annotate, coverage and xref
+// get no operand but "-").
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +55,7 @@ std::vector<std::string_view> Split(std::string_view text, char separator)
     }
 }
 
-// annotate and coverage read the one operand that is not an option; an
+// annotate, coverage and xref read the operands that are not options; an
 // argument that is "-" or looks like an option (and is not "--", after which
 // anything is an operand) names no file.
 bool StaysOffTheFileSystem(const std::vector<std::string_view>& arguments)
@@ -64,7 +67,7 @@ bool StaysOffTheFileSystem(const std::vector<std::string_view>& arguments)
     if (command == "texts") {
         return false;
     }
-    if (command != "annotate" && command != "coverage") {
+    if (command != "annotate" && command != "coverage" && command != "xref") {
         return true;
     }
     for (std::size_t i = 1; i < arguments.size(); ++i) {
@@ -372,8 +375,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CheckCoverage(arguments, out.str());
     } else if (command == "--version") {
         FUZZ_CHECK(status == 0 && out.str().starts_with("tavrino-cli ") && out.str().ends_with("\n"));
+    } else if (command == "--commands") {
+        std::string listed;
+        for (const tavrino::cli::Command* entry : tavrino::cli::Commands()) {
+            listed.append(entry->name).append("\t").append(entry->summary).append("\n");
+        }
+        FUZZ_CHECK(status == 0 && out.str() == listed);
     } else {
-        FUZZ_CHECK(command == "annotate");
+        FUZZ_CHECK(command == "annotate" || command == "source" || command == "xref");
     }
     return 0;
 }

@@ -16,7 +16,7 @@
 
 #include "cli/command_line.h"
 #include "cli/csv.h"
-#include "cli/map_command.h"
+#include "cli/reports.h"
 #include "cli/text_output.h"
 #include "core/identify.h"
 #include "fuzz/fuzz_check.h"

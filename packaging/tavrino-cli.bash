@@ -1,11 +1,25 @@
 # Bash completion for tavrino-cli: commands, their options and the values of
-# --format, --notation and --dialect.
+# --format, --notation and --dialect. The commands come from the program
+# itself (tavrino-cli --commands), so that they cannot drift from it.
 # shellcheck shell=bash
+
+# The names of the commands as the program being completed lists them, one a
+# line; nothing, and no message, when it cannot be run or fails.
+_tavrino_cli_commands()
+{
+    local program=$1 listed line
+    # The word as typed: bash has not expanded a leading ~/ in it.
+    [[ $program == \~/* ]] && program=$HOME/${program#\~/}
+    listed=$("$program" --commands 2>/dev/null </dev/null) || return 0
+    while IFS=$'\t' read -r line _; do
+        printf '%s\n' "$line"
+    done <<<"$listed"
+}
 
 _tavrino_cli()
 {
     # One line per command: the options it takes, and FILE when its operand
-    # is a file name.
+    # is a file name. The names to offer come from the program.
     local -A command_options=(
         [identify]="--format --json"
         [map]="--format --notation"
@@ -65,7 +79,7 @@ _tavrino_cli()
         if [[ $cur == -* ]]; then
             mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$cur")
         else
-            mapfile -t COMPREPLY < <(compgen -W "${!command_options[*]}" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "$(_tavrino_cli_commands "${COMP_WORDS[0]}")" -- "$cur")
         fi
         return
     fi

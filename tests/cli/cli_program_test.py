@@ -14,6 +14,11 @@ import tempfile
 import unittest
 from pathlib import Path
 
+try:
+    import resource
+except ImportError:  # Windows
+    resource = None
+
 PROGRAM = None
 # A cross-built program runs under its emulator (wine for the Windows build).
 EMULATOR = shlex.split(os.environ.get("TAVRINO_CLI_EMULATOR", ""))
@@ -339,6 +344,44 @@ class Xref(unittest.TestCase):
         self.assertEqual(result.stdout.decode("utf-8").splitlines()[1].split("\t")[:5],
                          ["-", "1", "", "read", "DB59.DBW79"])
         self.assertIn("tags.csv: neither STL nor SCL; not read.", result.stderr.decode("utf-8"))
+
+
+    @unittest.skipIf(EMULATOR or os.name != "posix", "needs a FIFO")
+    def test_a_fifo_is_read_once_also_when_db59_reads_the_declarations_first(self):
+        program = b'FUNCTION FC 1 : VOID\nBEGIN\nU "QXB".HBF_Stoerung\nEND_FUNCTION\n'
+        with tempfile.TemporaryDirectory() as directory:
+            declaration = Path(directory, "QXB.db")
+            declaration.write_bytes(run("source", "--dialect", "tia").stdout)
+            fifo = Path(directory, "program.awl")
+            os.mkfifo(fifo)
+            # The writer blocks until the program opens the FIFO, once.
+            writer = threading.Thread(target=fifo.write_bytes, args=(program,), daemon=True)
+            writer.start()
+            result = subprocess.run([PROGRAM, "xref", "--format", "tsv", "--db59", "QXB", str(declaration), str(fifo)],
+                                    capture_output=True, timeout=20, check=False)
+            writer.join(5)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual([line.split("\t")[:5] for line in result.stdout.decode("utf-8").splitlines()[1:]],
+                         [[str(fifo), "3", "FC 1", "read", "DB59.DBX88.5"]])
+
+    @unittest.skipIf(EMULATOR or resource is None, "needs a limit of open files")
+    def test_more_files_than_the_process_may_open(self):
+        limit = lambda: resource.setrlimit(resource.RLIMIT_NOFILE, (24, resource.getrlimit(resource.RLIMIT_NOFILE)[1]))
+        with tempfile.TemporaryDirectory() as directory:
+            files = []
+            for i in range(60):
+                files.append(Path(directory, f"fc{i}.awl"))
+                files[-1].write_bytes(b'L "QXB".Gesamtzaehler\n' if i == 0 else f"L DB59.DBW {2 * i}\n".encode())
+            declaration = Path(directory, "DB59.awl")
+            declaration.write_bytes(run("source").stdout)
+            for args in [[], ["--db59", "QXB"]]:
+                with self.subTest(args=args):
+                    result = subprocess.run([PROGRAM, "xref", "--format", "tsv", *args, *map(str, files),
+                                             str(declaration)], capture_output=True, preexec_fn=limit, check=False)
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    # The member of the first file is placed by the declaration in the last.
+                    self.assertEqual(result.stderr.decode("utf-8"),
+                                     f"tavrino-cli: {60 if args else 59} accesses to DB59 in 61 files, 0 unresolved.\n")
 
 
 class CoverageOfPrograms(unittest.TestCase):

@@ -26,7 +26,7 @@ std::string Written(OutputFormat format, int rows, RecordWriter::Layout layout =
         }
         writer.EndRow();
     }
-    writer.Finish(jsonTail);
+    writer.EndDocument(jsonTail);
     EXPECT_TRUE(writer.Flush());
     EXPECT_EQ(writer.Rows(), static_cast<std::size_t>(rows));
     return out.str();

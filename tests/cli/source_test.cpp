@@ -115,9 +115,10 @@ TEST(RunSource, UsageErrorsWriteNothing)
 
 TEST(RunSource, OutputThatCannotBeWrittenExits1)
 {
+    std::istringstream in;
     std::ostream closed(nullptr);
     std::ostringstream err;
-    EXPECT_EQ(RunSource({}, closed, err), 1);
+    EXPECT_EQ(RunSource({}, in, closed, err), 1);
     EXPECT_EQ(err.str(), "tavrino-cli: error: could not write the output.\n");
 }
 

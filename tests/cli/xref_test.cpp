@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "cli/command_line.h"
+#include "cli/exit_status.h"
 #include "run_command_line.h"
 #include "temp_file.h"
 

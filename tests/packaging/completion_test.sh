@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Completes command lines with the bash completion of tavrino-cli, and holds
 # the commands and options it offers against what tavrino-cli --help lists,
-# so that a new command or option cannot be forgotten in the completion.
+# so that a new command or option cannot be forgotten in the completion. The
+# completion asks the program for its commands: the built one is put on PATH
+# as tavrino-cli, the name the command lines below start with.
 # Usage: completion_test.sh COMPLETION_FILE TAVRINO_CLI
 set -uo pipefail
 # shellcheck source=/dev/null
 source "$1"
-program=$2
+program=$(readlink -f -- "$2")
 failures=0
+
+bin=$(mktemp -d)
+trap 'rm -rf -- "$bin"' EXIT
+mkdir "$bin/on-path" "$bin/failing"
+ln -s -- "$program" "$bin/on-path/tavrino-cli"
+PATH=$bin/on-path:$PATH
 
 # The offers for LINE, sorted, on one line. Words split at blanks; a
 # trailing blank starts an empty word, which is the one being completed.
@@ -52,6 +60,24 @@ expect "tavrino-cli --help map --n" "--notation"
 expect "tavrino-cli source --dialect " "step7 tia"
 expect "tavrino-cli source --dialect=t" "--dialect=tia"
 expect "tavrino-cli source --name " ""
+
+# The program's own list, by a path as well; a program that cannot be run or
+# fails gives no command names and no message on the terminal.
+expect "$program " "annotate coverage identify map source texts xref"
+# shellcheck disable=SC2088 # the ~ as typed, which the completion expands
+HOME=$bin expect "~/on-path/tavrino-cli ma" "map"
+expect "$bin/missing/tavrino-cli " ""
+printf '#!/bin/sh\nprintf "map\\tList\\n"\necho "broken" >&2\nexit 3\n' >"$bin/failing/tavrino-cli"
+chmod +x "$bin/failing/tavrino-cli"
+expect "$bin/failing/tavrino-cli " ""
+expect "$bin/failing/tavrino-cli map --n" "--notation"
+for words in "$bin/missing/tavrino-cli " "$bin/failing/tavrino-cli "; do
+    messages=$(offers "$words" 2>&1 >/dev/null)
+    if [[ -n $messages ]]; then
+        echo "FAIL: '$words' writes '$messages' to the terminal"
+        failures=$((failures + 1))
+    fi
+done
 
 # The commands are the lines indented by two blanks under "Commands:"; the
 # options of a command are those named in its part of the help.

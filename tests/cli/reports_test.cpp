@@ -1,4 +1,4 @@
-#include "cli/map_command.h"
+#include "cli/reports.h"
 
 #include <gtest/gtest.h>
 
