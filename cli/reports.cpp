@@ -6,6 +6,7 @@
 #include "core/bit_lookup.h"
 #include "csv.h"
 #include "project/windows1252.h"
+#include "s7/characters.h"
 #include "tag_rows.h"
 #include "text_output.h"
 
@@ -244,8 +245,8 @@ void XrefRows::Row(std::string_view file, const plc::Access& access)
         if (access.block != rawBlock_ || blockCell_.empty()) {
             // STEP 7 writes its sources in Windows-1252, TIA in UTF-8.
             rawBlock_ = access.block;
-            blockCell_ =
-                writer_.Encode(IsValidUtf8(rawBlock_) ? rawBlock_ : project::DecodeWindows1252(rawBlock_));
+            blockCell_ = writer_.Encode(s7::IsValidUtf8(rawBlock_) ? rawBlock_
+                                                                   : project::DecodeWindows1252(rawBlock_));
         }
         writer_.Encoded(blockCell_);
     }

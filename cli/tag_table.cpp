@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "project/windows1252.h"
-#include "text_output.h"
+#include "s7/characters.h"
 
 namespace tavrino::cli {
 namespace {
@@ -99,7 +99,7 @@ TagTable TagTable::FromBytes(std::string name, std::string bytes, const TableOpt
         throw TableError(table.name_ + " is empty; a tag table starts with a header row");
     }
     table.encoding_ = options.encoding ? *options.encoding
-                      : table.byteOrderMarkSize_ > 0 || IsValidUtf8(table.Data())
+                      : table.byteOrderMarkSize_ > 0 || s7::IsValidUtf8(table.Data())
                           ? TableEncoding::Utf8
                           : TableEncoding::Windows1252;
     table.delimiter_ = options.delimiter ? *options.delimiter : DetectDelimiter(table.Data());

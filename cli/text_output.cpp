@@ -2,43 +2,9 @@
 
 #include <cstdint>
 
+#include "s7/characters.h"
+
 namespace tavrino::cli {
-namespace {
-
-// The length of the valid UTF-8 sequence that starts text, 0 when it is not
-// one (stray continuation byte, overlong form, surrogate, beyond U+10FFFF).
-std::size_t Utf8SequenceLength(std::string_view text)
-{
-    const auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(0);
-    std::size_t length = 0;
-    std::uint8_t low = 0x80;
-    std::uint8_t high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        low = lead == 0xE0 ? 0xA0 : 0x80;
-        high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        low = lead == 0xF0 ? 0x90 : 0x80;
-        high = lead == 0xF4 ? 0x8F : 0xBF;
-    } else {
-        return 0;
-    }
-    if (text.size() < length || byte(1) < low || byte(1) > high) {
-        return 0;
-    }
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) {
-            return 0;
-        }
-    }
-    return length;
-}
-
-} // namespace
 
 std::string JsonString(std::string_view text)
 {
@@ -56,7 +22,7 @@ void AppendJsonString(std::string& json, std::string_view text)
         const char c = text[i];
         const auto code = static_cast<std::uint8_t>(c);
         if (code >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(text.substr(i));
+            const std::size_t length = s7::Utf8SequenceLength(text.substr(i));
             if (length == 0) {
                 json += "\\ufffd";
                 ++i;
@@ -94,23 +60,6 @@ void AppendJsonString(std::string& json, std::string_view text)
         ++i;
     }
     json += '"';
-}
-
-bool IsValidUtf8(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (static_cast<std::uint8_t>(text[i]) < 0x80) {
-            ++i;
-            continue;
-        }
-        const std::size_t length = Utf8SequenceLength(text.substr(i));
-        if (length == 0) {
-            return false;
-        }
-        i += length;
-    }
-    return true;
 }
 
 } // namespace tavrino::cli

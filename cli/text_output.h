@@ -1,5 +1,4 @@
-// JSON text and the UTF-8 check that the commands' outputs and the tag
-// tables need.
+// JSON text for the commands' outputs.
 #pragma once
 
 #include <string>
@@ -13,9 +12,5 @@ namespace tavrino::cli {
 std::string JsonString(std::string_view text);
 // The same, appended to `out`.
 void AppendJsonString(std::string& out, std::string_view text);
-
-// True when the whole text is valid UTF-8 (no overlong forms, surrogates or
-// code points beyond U+10FFFF).
-bool IsValidUtf8(std::string_view text);
 
 } // namespace tavrino::cli

@@ -21,6 +21,7 @@
 #include "core/identify.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/text_readers.h"
+#include "s7/characters.h"
 
 namespace s7 = tavrino::s7;
 
@@ -70,7 +71,7 @@ void CheckFieldWriters(const Fields& fields)
         tsv += TsvField(field);
         json += JsonString(field);
 
-        FUZZ_CHECK(IsValidUtf8(field) == tavrino::fuzz::ValidUtf8(field));
+        FUZZ_CHECK(tavrino::s7::IsValidUtf8(field) == tavrino::fuzz::ValidUtf8(field));
         // Quoted only when it has to be.
         const bool plain = field.find_first_of(",\"\r\n") == std::string_view::npos;
         FUZZ_CHECK(plain == (CsvField(field) == field));

@@ -43,43 +43,6 @@ constexpr std::size_t kCommentColumn = 48;
     throw std::invalid_argument("declaration writer: " + what);
 }
 
-// The characters of `text` when it is valid UTF-8 (no overlong form,
-// surrogate or code point beyond U+10FFFF), nothing when it is not.
-std::optional<std::size_t> Utf8Length(std::string_view text)
-{
-    const auto byte = [&text](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++characters) {
-        const unsigned char lead = byte(i);
-        std::size_t length = 1;
-        unsigned char low = 0x80; // of the second byte
-        unsigned char high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else if (lead >= 0x80) {
-            return std::nullopt;
-        }
-        if (text.size() - i < length) {
-            return std::nullopt;
-        }
-        for (std::size_t k = 1; k < length; ++k) {
-            if (byte(i + k) < (k == 1 ? low : 0x80) || byte(i + k) > (k == 1 ? high : 0xBF)) {
-                return std::nullopt;
-            }
-        }
-        i += length;
-    }
-    return characters;
-}
-
 bool IsPlainName(std::string_view name)
 {
     return !name.empty() && !s7::IsDigit(name.front()) &&
@@ -185,7 +148,7 @@ std::string BlockNameProblem(std::string_view symbol, SourceDialect dialect)
                     [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
         return "the block name must not contain a control character";
     }
-    const std::optional<std::size_t> length = Utf8Length(symbol);
+    const std::optional<std::size_t> length = s7::Utf8Length(symbol);
     if (!length) {
         return "the block name is not valid UTF-8";
     }

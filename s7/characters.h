@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -124,6 +125,19 @@ constexpr std::string_view TrimSpace(std::string_view text)
         text.remove_suffix(1);
     }
     return text;
+}
+
+// TIA Portal writes its sources in UTF-8, STEP 7 in Windows-1252.
+// The length of the UTF-8 sequence that starts `text`: 1 for an ASCII
+// character, 2 to 4 for a valid longer one; 0 when there is none (an empty
+// text, a stray continuation byte, an overlong form, a surrogate, a code
+// point beyond U+10FFFF).
+std::size_t Utf8SequenceLength(std::string_view text);
+// The characters of `text` when it is valid UTF-8, nothing when it is not.
+std::optional<std::size_t> Utf8Length(std::string_view text);
+inline bool IsValidUtf8(std::string_view text)
+{
+    return Utf8Length(text).has_value();
 }
 
 } // namespace tavrino::s7
