@@ -8,7 +8,6 @@
 #include "project/windows1252.h"
 #include "s7/characters.h"
 #include "tag_rows.h"
-#include "text_output.h"
 
 namespace tavrino::cli {
 namespace {
