@@ -80,13 +80,13 @@ plc::ReaderOptions Options(unsigned choice)
     if ((choice & 2) != 0) {
         options.resolver = [](std::string_view path) -> plc::SymbolResolution {
             if (path == "Status.Fault[3]") {
-                return {s7::DataAddress{s7::Width::Bit, 262, 2}, ""};
+                return {s7::DataAddress{s7::Width::Bit, 262, 2}, std::nullopt};
             }
             if (path == "Beyond") {
                 // A layout that is wrong must not put an access outside the block.
-                return {s7::DataAddress{s7::Width::DoubleWord, 65534, 0}, ""};
+                return {s7::DataAddress{s7::Width::DoubleWord, 65534, 0}, std::nullopt};
             }
-            return {std::nullopt, "no such member"};
+            return {std::nullopt, s7::Problem{{1, 1}, "no such member"}};
         };
     }
     const unsigned language = (choice >> 2) & 3;

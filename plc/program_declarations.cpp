@@ -95,13 +95,14 @@ SymbolResolver ProgramDeclarations::Db59Members(std::string_view symbol)
     return [layout = std::move(*laidOut.layout)](std::string_view path) -> SymbolResolution {
         const s7::ResolveResult resolved = layout.Resolve(path);
         if (!resolved.placement) {
-            return {std::nullopt, resolved.problem->message};
+            return {std::nullopt, resolved.problem};
         }
         if (!resolved.placement->address) {
-            return {std::nullopt, resolved.placement->path + " is " + resolved.placement->type +
-                                      ", not a bit, byte, word or double word"};
+            return {std::nullopt, s7::Problem{{1, 1},
+                                              resolved.placement->path + " is " + resolved.placement->type +
+                                                  ", not a bit, byte, word or double word"}};
         }
-        return {resolved.placement->address, {}};
+        return {resolved.placement->address, std::nullopt};
     };
 }
 

@@ -10,12 +10,13 @@
 #include <string_view>
 
 #include "s7/address.h"
+#include "s7/problem.h"
 
 namespace tavrino::plc {
 
 struct SymbolResolution {
     std::optional<s7::DataAddress> address; // the member's bit, byte, word or double word in DB59
-    std::string error;                      // why not, when address is empty
+    std::optional<s7::Problem> problem;     // why not, when address is empty; the column counts in the path
 };
 
 // `memberPath` is what follows the block and its point, as the source writes

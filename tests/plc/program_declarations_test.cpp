@@ -69,10 +69,14 @@ TEST(ProgramDeclarations, PlaceTheMembersOfTheSymbolAcrossFiles)
 
     EXPECT_EQ(Resolve(members, "Ack").address, s7::MakeAddress(s7::Width::Bit, 78, 0));
     EXPECT_EQ(Resolve(members, "Status[2].Plus").address, s7::MakeAddress(s7::Width::Bit, 82, 1));
-    EXPECT_EQ(Resolve(members, "Status").error,
-              "Status is ARRAY [1..8] OF \"Lamp\", not a bit, byte, word or "
-              "double word");
-    EXPECT_FALSE(Resolve(members, "Other").address);
+    const SymbolResolution array = Resolve(members, "Status");
+    ASSERT_TRUE(array.problem);
+    EXPECT_EQ(array.problem->message,
+              "Status is ARRAY [1..8] OF \"Lamp\", not a bit, byte, word or double word");
+    const SymbolResolution other = Resolve(members, "Other");
+    EXPECT_FALSE(other.address);
+    ASSERT_TRUE(other.problem);
+    EXPECT_EQ(other.problem->message, "the block has no member Other");
     ASSERT_EQ(declarations.Notes().size(), 1u);
     EXPECT_TRUE(declarations.Notes()[0].starts_with("bad.udt: line 6, column ")) << declarations.Notes()[0];
     EXPECT_TRUE(declarations.Notes()[0].ends_with("; its declarations are not read"));

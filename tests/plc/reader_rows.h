@@ -56,12 +56,12 @@ inline ReaderOptions WithPanelSymbol(std::string symbol = "Panel")
     options.db59Symbol = std::move(symbol);
     options.resolver = [](std::string_view path) -> SymbolResolution {
         if (path == "Status.Fault[3]") {
-            return {s7::DataAddress{s7::Width::Bit, 262, 2}, ""};
+            return {s7::DataAddress{s7::Width::Bit, 262, 2}, std::nullopt};
         }
         if (path == "\"Setup line\"") {
-            return {s7::DataAddress{s7::Width::Word, 79, 0}, ""};
+            return {s7::DataAddress{s7::Width::Word, 79, 0}, std::nullopt};
         }
-        return {std::nullopt, "no member " + std::string(path)};
+        return {std::nullopt, s7::Problem{{1, 1}, "no member " + std::string(path)}};
     };
     return options;
 }
