@@ -4,6 +4,7 @@
 
 #include "arguments.h"
 #include "exit_status.h"
+#include "output.h"
 #include "reports.h"
 #include "table_options.h"
 #include "tag_table.h"
@@ -54,9 +55,7 @@ int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, s
         err << kProgram << ": error: " << error.what() << ".\n";
         return kExitUsage;
     }
-    out.flush();
-    if (!out) {
-        err << kProgram << ": error: could not write the output.\n";
+    if (!FlushOutput(out, err)) {
         return kExitRejected;
     }
     if (problems > 0) {

@@ -84,8 +84,7 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
     WriteCoverage(out, report, format,
                   fileColumn ? std::span<const std::string_view>(operands)
                              : std::span<const std::string_view>());
-    if (!out) {
-        err << kProgram << ": error: could not write the output.\n";
+    if (!FlushOutput(out, err)) {
         return kExitUsage;
     }
     err << kProgram << ": " << CoverageSummary(report) << ".\n";

@@ -145,27 +145,4 @@ std::string TsvField(std::string_view text)
     return field;
 }
 
-std::string_view TrimCell(std::string_view cell)
-{
-    const auto first = cell.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b)
-{
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace tavrino::cli

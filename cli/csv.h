@@ -54,9 +54,4 @@ inline std::string CsvField(std::string_view text)
 void AppendTsvField(std::string& out, std::string_view text);
 std::string TsvField(std::string_view text);
 
-// Blanks around a cell are no part of its value.
-std::string_view TrimCell(std::string_view cell);
-// Header names and option values are compared without regard to ASCII case.
-bool EqualIgnoringCase(std::string_view a, std::string_view b);
-
 } // namespace tavrino::cli

@@ -83,7 +83,7 @@ int RunIdentify(std::span<const std::string_view> arguments, std::istream& in, s
     }
     writer.EndDocument();
     if (!written || !writer.Flush()) {
-        err << kProgram << ": error: could not write the output.\n";
+        ReportUnwrittenOutput(err);
         return kExitRejected;
     }
     if (writer.Rejected() > 0) {

@@ -50,8 +50,7 @@ int RunMap(std::span<const std::string_view> arguments, std::istream& /*in*/, st
         }
     }
     WriteMap(out, Catalogue().Items(), format, notation);
-    if (!out) {
-        err << kProgram << ": error: could not write the output.\n";
+    if (!FlushOutput(out, err)) {
         return kExitRejected;
     }
     return kExitOk;

@@ -198,4 +198,18 @@ bool RecordWriter::Flush()
     return static_cast<bool>(out_);
 }
 
+void ReportUnwrittenOutput(std::ostream& err)
+{
+    err << kProgram << ": error: could not write the output.\n";
+}
+
+bool FlushOutput(std::ostream& out, std::ostream& err)
+{
+    if (!out.flush()) {
+        ReportUnwrittenOutput(err);
+        return false;
+    }
+    return true;
+}
+
 } // namespace tavrino::cli

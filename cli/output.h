@@ -22,6 +22,13 @@ enum class OutputFormat { Csv, Tsv, Json };
 // lists the formats with the command's default, `defaultFormat`, first.
 bool ReadFormatOption(ArgumentReader& args, OutputFormat& format, OutputFormat defaultFormat);
 
+// Says on `err` that the output could not be written (a full disk, a closed
+// pipe).
+void ReportUnwrittenOutput(std::ostream& err);
+// Flushes `out`; false, after ReportUnwrittenOutput, when it could not be
+// written.
+bool FlushOutput(std::ostream& out, std::ostream& err);
+
 class RecordWriter {
 public:
     struct Layout {

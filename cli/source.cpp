@@ -6,6 +6,7 @@
 #include "core/db59_declaration.h"
 #include "core/version.h"
 #include "exit_status.h"
+#include "output.h"
 #include "plc/declaration_writer.h"
 
 namespace tavrino::cli {
@@ -90,9 +91,7 @@ int RunSource(std::span<const std::string_view> arguments, std::istream& /*in*/,
     block.name = {s7::kPanelBlock, std::string(name)};
     block.type = s7::Type::Struct(DeclareDb59(Catalogue()).members);
     out << plc::WriteDataBlock(block, dialect, BlockComment(dialect, name));
-    out.flush();
-    if (!out) {
-        err << kProgram << ": error: could not write the output.\n";
+    if (!FlushOutput(out, err)) {
         return kExitRejected;
     }
     return kExitOk;

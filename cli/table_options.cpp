@@ -3,6 +3,7 @@
 #include <string>
 
 #include "csv.h"
+#include "s7/characters.h"
 
 namespace tavrino::cli {
 
@@ -19,10 +20,10 @@ std::optional<char> ParseDelimiter(std::string_view text)
 
 std::optional<TableEncoding> ParseEncoding(std::string_view text)
 {
-    if (EqualIgnoringCase(text, "utf-8") || EqualIgnoringCase(text, "utf8")) {
+    if (s7::EqualsIgnoringCase(text, "utf-8") || s7::EqualsIgnoringCase(text, "utf8")) {
         return TableEncoding::Utf8;
     }
-    if (EqualIgnoringCase(text, "windows-1252") || EqualIgnoringCase(text, "cp1252")) {
+    if (s7::EqualsIgnoringCase(text, "windows-1252") || s7::EqualsIgnoringCase(text, "cp1252")) {
         return TableEncoding::Windows1252;
     }
     return std::nullopt;

@@ -36,7 +36,7 @@ std::size_t FindAddressColumn(const std::vector<std::string>& header, const std:
     if (column.empty()) {
         for (std::size_t i = 0; i < header.size(); ++i) {
             for (const std::string_view name : kAddressHeaders) {
-                if (EqualIgnoringCase(TrimCell(header[i]), name)) {
+                if (s7::EqualsIgnoringCase(s7::TrimBlanks(header[i]), name)) {
                     return i;
                 }
             }
@@ -59,7 +59,7 @@ std::size_t FindAddressColumn(const std::vector<std::string>& header, const std:
         return number - 1;
     }
     for (std::size_t i = 0; i < header.size(); ++i) {
-        if (EqualIgnoringCase(TrimCell(header[i]), TrimCell(column))) {
+        if (s7::EqualsIgnoringCase(s7::TrimBlanks(header[i]), s7::TrimBlanks(column))) {
             return i;
         }
     }
@@ -134,7 +134,8 @@ bool TableRows::Next(TableRow& row)
         row.problem =
             "the row has no cell in the address column (column " + std::to_string(column_ + 1) + ")";
     } else {
-        row.address = TrimCell(row.cells[column_]);
+        // Blanks around a cell are no part of its value.
+        row.address = s7::TrimBlanks(row.cells[column_]);
     }
     return true;
 }

@@ -91,9 +91,7 @@ int RunTexts(std::span<const std::string_view> arguments, std::istream& /*in*/, 
     } else {
         WriteTexts(out, rows, options.format);
     }
-    out.flush();
-    if (!out) {
-        err << kProgram << ": error: could not write the output.\n";
+    if (!FlushOutput(out, err)) {
         return kExitRejected;
     }
     return kExitOk;

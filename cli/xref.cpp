@@ -122,7 +122,7 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
         }
     }
     if (!rows.EndDocument()) {
-        err << kProgram << ": error: could not write the output.\n";
+        ReportUnwrittenOutput(err);
         return kExitRejected;
     }
     err << kProgram << ": " << XrefSummary(count, read, unresolved) << ".\n";

@@ -104,27 +104,26 @@ constexpr std::uint64_t PackUpper(std::string_view word)
     return key;
 }
 
-// Without the blanks and tabs around it.
-constexpr std::string_view TrimBlanks(std::string_view text)
+// Without the characters of `inClass` around it.
+template <typename Class> constexpr std::string_view TrimWhere(std::string_view text, Class inClass)
 {
-    while (!text.empty() && IsBlank(text.front())) {
+    while (!text.empty() && inClass(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && IsBlank(text.back())) {
+    while (!text.empty() && inClass(text.back())) {
         text.remove_suffix(1);
     }
     return text;
 }
+// Without the blanks and tabs around it.
+constexpr std::string_view TrimBlanks(std::string_view text)
+{
+    return TrimWhere(text, IsBlank);
+}
 // Without the white space of a source line around it.
 constexpr std::string_view TrimSpace(std::string_view text)
 {
-    while (!text.empty() && IsSpace(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsSpace(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return TrimWhere(text, IsSpace);
 }
 
 // TIA Portal writes its sources in UTF-8, STEP 7 in Windows-1252.
