@@ -15,7 +15,7 @@ void Identify(std::string_view input, Identification& result)
 
     // The text is read once: as an address of S7 when it starts like one,
     // else as the panel's byte.bit, which no area name starts.
-    std::optional<s7::AddressParse> parsed = s7::ParseS7Address(input);
+    std::optional<s7::AddressParse> parsed = s7::ParseDataBlockAddress(input);
     if (!parsed) {
         const BitLookup panel = LookUpBit(input);
         if (panel.rejected) {

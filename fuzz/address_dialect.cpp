@@ -319,7 +319,7 @@ void CheckWrittenForms(const s7::DataAddress& address)
          {step7, tia, tia + ":" + std::string(s7::TypeName(address.width)), Lowered(step7),
           CommaForm(address), Lowered(CommaForm(address)), ShortStart(one), *OffsetStart(one),
           s7::RangeText(one), LongStart(one) + "[1]"}) {
-        const s7::AddressParse parsed = s7::ParseDataBlockAddress(text);
+        const s7::AddressParse parsed = s7::ParseDataBlockAddress(text).value_or(s7::AddressParse{});
         FUZZ_CHECK(parsed.address == address && !parsed.range);
     }
 }
@@ -336,7 +336,7 @@ void CheckWrittenForms(const s7::DataRange& range)
         texts.push_back(*offset + ',' + count);
     }
     for (const std::string& text : texts) {
-        const s7::AddressParse parsed = s7::ParseDataBlockAddress(text);
+        const s7::AddressParse parsed = s7::ParseDataBlockAddress(text).value_or(s7::AddressParse{});
         FUZZ_CHECK(parsed.range == range && !parsed.address);
     }
 }
@@ -357,10 +357,10 @@ void CheckIdentify(std::string_view text)
         const bool inBlock = panel.byte >= 0 && panel.byte <= s7::kHighestByte;
         FUZZ_CHECK(id.address.has_value() == inBlock);
         FUZZ_CHECK(!inBlock || id.address == (s7::DataAddress{s7::Width::Bit, panel.byte, panel.bit}));
-    } else if (const s7::AddressParse parsed = s7::ParseDataBlockAddress(text); parsed.Accepted()) {
-        FUZZ_CHECK(id.address == parsed.address && id.range == parsed.range);
-        FUZZ_CHECK(id.meaning == (parsed.address ? AddressMeaning(*parsed.address)
-                                                 : RangeMeaning(s7::SpanOf(*parsed.range))));
+    } else if (const auto parsed = s7::ParseDataBlockAddress(text); parsed && parsed->Accepted()) {
+        FUZZ_CHECK(id.address == parsed->address && id.range == parsed->range);
+        FUZZ_CHECK(id.meaning == (parsed->address ? AddressMeaning(*parsed->address)
+                                                  : RangeMeaning(s7::SpanOf(*parsed->range))));
     }
     if (!id.NamesData()) {
         return;
@@ -386,19 +386,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     using namespace tavrino;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const s7::AddressParse parsed = s7::ParseDataBlockAddress(text);
-    FUZZ_CHECK(parsed.Accepted() != parsed.problem.has_value());
+    const std::optional<s7::AddressParse> read = s7::ParseDataBlockAddress(text);
+    // What does not start like an S7 address is the panel's.
+    const s7::AddressParse parsed = read.value_or(s7::AddressParse{});
+    FUZZ_CHECK(!read || parsed.Accepted() != parsed.problem.has_value());
     FUZZ_CHECK(!(parsed.address && parsed.range));
     FUZZ_CHECK(!(parsed.Accepted() && parsed.otherArea));
 
     // Neither case nor surrounding blanks change the answer.
     for (const std::string& variant : {Lowered(text), " \t" + text + "\t "}) {
-        const s7::AddressParse other = s7::ParseDataBlockAddress(variant);
-        FUZZ_CHECK(other.address == parsed.address && other.range == parsed.range &&
-                   other.otherArea == parsed.otherArea);
-    }
-    if (parsed.Accepted()) {
-        FUZZ_CHECK(s7::ParseS7Address(text).has_value());
+        const std::optional<s7::AddressParse> other = s7::ParseDataBlockAddress(variant);
+        FUZZ_CHECK(other.has_value() == read.has_value());
+        FUZZ_CHECK(!other || (other->address == parsed.address && other->range == parsed.range &&
+                              other->otherArea == parsed.otherArea));
     }
     if (parsed.address) {
         CheckAddress(*parsed.address);

@@ -188,9 +188,9 @@ bool IsAddressText(std::string_view text, std::string_view notation)
     using namespace tavrino;
     using namespace tavrino::cli;
     const auto parsed = s7::ParseDataBlockAddress(text);
-    return parsed.address &&
+    return parsed && parsed->address &&
            text ==
-               s7::AddressText(*parsed.address, notation == "tia" ? s7::Notation::Tia : s7::Notation::Step7);
+               s7::AddressText(*parsed->address, notation == "tia" ? s7::Notation::Tia : s7::Notation::Step7);
 }
 
 void CheckIdentify(const std::vector<std::string_view>& arguments, std::string_view input, int status,

@@ -137,8 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (row.address) {
             const s7::DataAddress& a = *row.address;
             FUZZ_CHECK(s7::MakeAddress(a.width, a.byte, a.bit) == a);
-            const s7::AddressParse back = s7::ParseDataBlockAddress(s7::AddressText(a));
-            FUZZ_CHECK(back.address == a);
+            const std::optional<s7::AddressParse> back = s7::ParseDataBlockAddress(s7::AddressText(a));
+            FUZZ_CHECK(back && back->address == a);
         }
         const std::string_view text = lines[row.line - 1];
         FUZZ_CHECK(ContainsIgnoringCase(text, "DB") || ContainsIgnoringCase(text, "DI") ||

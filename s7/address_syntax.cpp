@@ -540,13 +540,7 @@ AddressParse ParseS7(Cursor& cursor)
 
 } // namespace
 
-AddressParse ParseDataBlockAddress(std::string_view text)
-{
-    Cursor cursor = Start(text);
-    return ParseS7(cursor);
-}
-
-std::optional<AddressParse> ParseS7Address(std::string_view text)
+std::optional<AddressParse> ParseDataBlockAddress(std::string_view text)
 {
     Cursor cursor = Start(text);
     if (!LooksLikeS7(cursor)) {

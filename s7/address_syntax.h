@@ -35,16 +35,14 @@ struct AddressParse {
     }
 };
 
-// Surrounding blanks are ignored, blanks may separate the area from the
-// byte number (DB59.DBX 88.5, P#DB59.DBX 4000.0 BYTE 64), and they separate
-// an ANY pointer's address, type and count; any other deviation is a
-// problem.
-AddressParse ParseDataBlockAddress(std::string_view text);
-
-// The same, but nothing for a text that does not start like an S7 address
-// at all: after blanks, with '%', P# (an ANY pointer) or the name of a
-// memory area (DB, DBX, M, MW, I, E, Q, A, T, C, Z, L, PIW ...). The
-// panel's 88.5 or its hexadecimal x57.4 are no S7 addresses.
-std::optional<AddressParse> ParseS7Address(std::string_view text);
+// Nothing for a text that does not start like an S7 address at all: after
+// blanks, with '%', P# (an ANY pointer) or the name of a memory area (DB,
+// DBX, M, MW, I, E, Q, A, T, C, Z, L, PIW ...); the panel's 88.5 or its
+// hexadecimal x57.4 are no S7 addresses. Else the address, the range or the
+// problem. Surrounding blanks are ignored, blanks may separate the area from
+// the byte number (DB59.DBX 88.5, P#DB59.DBX 4000.0 BYTE 64), and they
+// separate an ANY pointer's address, type and count; any other deviation is
+// a problem.
+std::optional<AddressParse> ParseDataBlockAddress(std::string_view text);
 
 } // namespace tavrino::s7

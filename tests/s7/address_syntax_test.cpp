@@ -5,6 +5,15 @@
 namespace tavrino::s7 {
 namespace {
 
+// The parse of a text that starts like an S7 address; a failure when it
+// does not.
+AddressParse Parse(std::string_view text)
+{
+    std::optional<AddressParse> parsed = ParseDataBlockAddress(text);
+    EXPECT_TRUE(parsed) << text << " does not start like an S7 address";
+    return parsed.value_or(AddressParse{});
+}
+
 // The message of the parse's problem, empty when it has none.
 std::string Message(const AddressParse& parsed)
 {
@@ -25,7 +34,7 @@ class AcceptedDialect : public testing::TestWithParam<AcceptedCase> {};
 
 TEST_P(AcceptedDialect, ParsesToTheAddress)
 {
-    const AddressParse parsed = ParseDataBlockAddress(GetParam().input);
+    const AddressParse parsed = Parse(GetParam().input);
     ASSERT_TRUE(parsed.address) << Message(parsed);
     EXPECT_EQ(*parsed.address, GetParam().address);
 }
@@ -131,11 +140,11 @@ class AcceptedRange : public testing::TestWithParam<RangeCase> {};
 // A range is no address, and its ANY pointer reads back as the same range.
 TEST_P(AcceptedRange, ParsesToTheRangeAndReadsBackFromItsAnyPointer)
 {
-    const AddressParse parsed = ParseDataBlockAddress(GetParam().input);
+    const AddressParse parsed = Parse(GetParam().input);
     ASSERT_TRUE(parsed.range) << Message(parsed);
     EXPECT_FALSE(parsed.address);
     EXPECT_EQ(*parsed.range, GetParam().range);
-    EXPECT_EQ(ParseDataBlockAddress(RangeText(*parsed.range)).range, parsed.range);
+    EXPECT_EQ(Parse(RangeText(*parsed.range)).range, parsed.range);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,7 +200,7 @@ class RejectedDialect : public testing::TestWithParam<RejectedCase> {};
 
 TEST_P(RejectedDialect, NamesTheReason)
 {
-    const AddressParse parsed = ParseDataBlockAddress(GetParam().input);
+    const AddressParse parsed = Parse(GetParam().input);
     EXPECT_FALSE(parsed.address);
     EXPECT_EQ(Message(parsed), GetParam().error);
 }
@@ -232,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         RejectedCase{"%DB59.DBW79:BOOL", "type BOOL is a bit but DBW addresses 2 bytes"},
         RejectedCase{"%DB59.DBX88.5:FOO", "unknown type FOO"},
         RejectedCase{"%DB59.DBX88.5:", "missing type after ':'"},
-        RejectedCase{"", "not an address: expected DB59 followed by the area, e.g. DB59.DBX88.5"},
+        RejectedCase{"%", "not an address: expected DB59 followed by the area, e.g. DB59.DBX88.5"},
         RejectedCase{"%", "not an address: expected DB59 followed by the area, e.g. DB59.DBX88.5"}));
 
 // A reason names a type where the input named one, never an "area INT".
@@ -362,25 +371,23 @@ TEST(ParseDataBlockAddress, TellsAnotherAreaFromAnError)
 {
     for (const char* other : {"M10.0", "%I0.0", "%MW10", "Q4.0", "E1.0", "PIW256", "DB60.DBX1.0", "%DB1.DBW0",
                               "P#M10.0 BYTE 10", "P#DB60.DBX0.0 BOOL 8", "%DB60:0:INT", "DB1.0,x0"}) {
-        const AddressParse parsed = ParseDataBlockAddress(other);
+        const AddressParse parsed = Parse(other);
         EXPECT_TRUE(!parsed.address && parsed.otherArea) << other;
     }
     for (const char* error : {"DB59.DBX88.8", "DB59,S7.10", "%FOO1.0", "DBX1.0", "DB.DBX1.0"}) {
-        const AddressParse parsed = ParseDataBlockAddress(error);
+        const AddressParse parsed = Parse(error);
         EXPECT_TRUE(!parsed.address && !parsed.otherArea) << error;
     }
 }
 
-TEST(ParseS7Address, OnlyRealS7AreasAndPercent)
+TEST(ParseDataBlockAddress, ReadsOnlyWhatStartsWithAnS7AreaOrPercent)
 {
     for (const char* area : {"DB59.DBX1.0", "db59,int79", "DBX88.5", "M10.0", " MW10", "%X1", "T5", "Z3",
                              "pew4", "P#DB59.DBX262.0 BOOL 256", " p#M1.0 BYTE 1"}) {
-        const std::optional<AddressParse> parsed = ParseS7Address(area);
-        ASSERT_TRUE(parsed) << area;
-        EXPECT_EQ(parsed->address, ParseDataBlockAddress(area).address) << area;
+        EXPECT_TRUE(ParseDataBlockAddress(area)) << area;
     }
     for (const char* panel : {"X57.8", "x1F.", "$57.4", "88.5", "INT79", "Zeile", "W79", "", "P 1", "#5"}) {
-        EXPECT_FALSE(ParseS7Address(panel)) << panel;
+        EXPECT_FALSE(ParseDataBlockAddress(panel)) << panel;
     }
 }
 
