@@ -61,7 +61,7 @@ bool StartsName(char c)
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : cursor_(text) {}
+    explicit Lexer(std::string_view text) : cursor_(text), lines_(text) {}
 
     // The next token, or a problem (an unclosed comment, string or quoted
     // name).
@@ -70,7 +70,7 @@ public:
         if (auto problem = SkipSpaceAndComments()) {
             return problem;
         }
-        token.position = cursor_.Where();
+        token.position = lines_.At(cursor_.Position());
         if (cursor_.AtEnd()) {
             token.kind = TokenKind::End;
             token.text = {};
@@ -126,7 +126,7 @@ private:
             } else if (c == '/' && cursor_.Peek(1) == '/') {
                 SkipLine();
             } else if ((c == '(' || c == '/') && cursor_.Peek(1) == '*') {
-                const SourcePosition opened = cursor_.Where();
+                const SourcePosition opened = lines_.At(cursor_.Position());
                 const std::string_view close = c == '(' ? "*)" : "*/";
                 cursor_.Skip(2);
                 const std::size_t end = cursor_.Rest().find(close);
@@ -142,6 +142,7 @@ private:
     }
 
     s7::Cursor cursor_;
+    s7::LineCounter lines_;
 };
 
 // ---- The parser. Every function returns false after it has stored the

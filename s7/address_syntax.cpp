@@ -1,5 +1,7 @@
 #include "address_syntax.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -12,6 +14,10 @@ namespace {
 // --help lists the rest.
 constexpr std::string_view kCommaTypeList =
     "X, B, BYTE, C, CHAR, I, INT, W, WORD, DI, DINT, DW, DWORD, R or REAL";
+constexpr std::string_view kCommaUnknownSuffix =
+    "; expected X, B, BYTE, C, CHAR, I, INT, W, WORD, DI, DINT, DW, DWORD, R or REAL";
+constexpr std::string_view kOffsetUnknownSuffix =
+    "; the form DB59.<byte>,<type> takes x<bit>, b, c, si, w, i, dw, di, r, lw or li";
 constexpr std::string_view kOffsetForm =
     "the form DB59.<byte>,<type> takes x<bit>, b, c, si, w, i, dw, di, r, lw or li";
 constexpr std::string_view kAnyPointerSyntax = "an ANY pointer reads P#DB59.DBX<byte>.<bit> <type> <count>";
@@ -27,36 +33,54 @@ std::optional<Width> Step7AreaWidth(std::string_view letters)
     return area->width;
 }
 
-// The letters here in upper case.
-std::string TakeLetters(Cursor& cursor)
-{
-    return UpperCase(cursor.Letters());
-}
-
-// A type name of `form` in upper case: its letters, and the digits and
-// underscores of the names that hold more (S5TIME, TIME_OF_DAY) when the
-// text goes on with one of them as a whole word.
-std::string TakeTypeName(Cursor& cursor, std::uint8_t form)
-{
-    std::string name = TakeLetters(cursor);
-    std::string_view longest;
+// The spellings that hold more than letters (S5TIME, TIME_OF_DAY,
+// DATE_AND_TIME): the only ones that go on after a run of letters.
+constexpr std::size_t kLongSpellingCount = [] {
+    std::size_t count = 0;
     for (const TypeSpelling& spelling : kTypeSpellings) {
-        if (((spelling.valid | spelling.refused) & form) == 0 || spelling.text.size() <= name.size() ||
-            !spelling.text.starts_with(name) || spelling.text.size() <= longest.size()) {
+        count += std::all_of(spelling.text.begin(), spelling.text.end(), IsLetter) ? 0 : 1;
+    }
+    return count;
+}();
+constexpr auto kLongSpellings = [] {
+    std::array<const TypeSpelling*, kLongSpellingCount> long_{};
+    std::size_t next = 0;
+    for (const TypeSpelling& spelling : kTypeSpellings) {
+        if (!std::all_of(spelling.text.begin(), spelling.text.end(), IsLetter)) {
+            long_[next++] = &spelling;
+        }
+    }
+    return long_;
+}();
+
+// A type name of `form` as written: its letters, and the digits and
+// underscores of the names that hold more (S5TIME, TIME_OF_DAY) when the
+// text goes on with one of them as a whole word. Messages show it in upper
+// case.
+std::string_view TakeTypeName(Cursor& cursor, std::uint8_t form)
+{
+    const std::size_t start = cursor.Position();
+    const std::string_view letters = cursor.Letters();
+    if (!IsDigit(cursor.Peek()) && cursor.Peek() != '_') {
+        return letters;
+    }
+    std::size_t longest = 0;
+    for (const TypeSpelling* spelling : kLongSpellings) {
+        if (((spelling->valid | spelling->refused) & form) == 0 || spelling->text.size() <= longest ||
+            !StartsWithIgnoringCase(spelling->text, letters)) {
             continue;
         }
-        const std::string_view more = spelling.text.substr(name.size());
+        const std::string_view more = spelling->text.substr(letters.size());
         const std::string_view rest = cursor.Rest();
         if (StartsWithIgnoringCase(rest, more) &&
             (rest.size() == more.size() || (!IsLetter(rest[more.size()]) && rest[more.size()] != '_'))) {
-            longest = spelling.text;
+            longest = spelling->text.size();
         }
     }
-    if (!longest.empty()) {
-        cursor.Skip(longest.size() - name.size());
-        name = longest;
+    if (longest > 0) {
+        cursor.Skip(longest - letters.size());
     }
-    return name;
+    return cursor.Text().substr(start, cursor.Position() - start);
 }
 
 std::string_view WidthNoun(Width width)
@@ -109,12 +133,17 @@ std::optional<ElementType> NamedType(const Cursor& at, std::string_view name, st
                                      std::string_view unknownSuffix, AddressParse& failure)
 {
     const TypeLookup lookup = LookUpType(name, form);
-    if (lookup.refusal != TypeRefusal::None) {
-        failure = Fail(at, RefusalText(name, lookup.refusal));
-    } else if (!lookup.type) {
-        failure = Fail(at, "unknown type " + std::string(name) + std::string(unknownSuffix));
+    if (lookup.type) {
+        return lookup.type;
     }
-    return lookup.type;
+    // The .NET clients write their codes in lower case, the others in upper.
+    const std::string shown = form == kDotNetForm ? LowerCase(name) : UpperCase(name);
+    if (lookup.refusal != TypeRefusal::None) {
+        failure = Fail(at, RefusalText(shown, lookup.refusal));
+    } else {
+        failure = Fail(at, "unknown type " + shown + std::string(unknownSuffix));
+    }
+    return std::nullopt;
 }
 
 // What a form names, before the checks that every form shares.
@@ -221,13 +250,13 @@ AddressParse CountAndEnd(Cursor& cursor, Element element)
 // The type after ':' as TIA and PLC4X write it, with where it stands.
 struct ColonType {
     Cursor at;
-    std::string name;
+    std::string_view name; // as written
     ElementType type;
 };
 std::optional<ColonType> TakeColonType(Cursor& cursor, AddressParse& failure)
 {
     const Cursor at = cursor;
-    std::string name = TakeTypeName(cursor, kPlc4xForm);
+    const std::string_view name = TakeTypeName(cursor, kPlc4xForm);
     if (name.empty()) {
         failure = Fail(at, "missing type after ':'");
         return std::nullopt;
@@ -236,14 +265,14 @@ std::optional<ColonType> TakeColonType(Cursor& cursor, AddressParse& failure)
     if (!type) {
         return std::nullopt;
     }
-    return ColonType{at, std::move(name), *type};
+    return ColonType{at, name, *type};
 }
 
 // DB59, the block every form names; the failure when it is not there.
 std::optional<AddressParse> ReadDataBlock(Cursor& cursor, bool anyPointer)
 {
     const Cursor start = cursor;
-    const std::string block = TakeLetters(cursor);
+    const std::string_view block = cursor.Letters();
     if (block.empty()) {
         return Fail(start, anyPointer
                                ? std::string(kAnyPointerSyntax)
@@ -251,14 +280,14 @@ std::optional<AddressParse> ReadDataBlock(Cursor& cursor, bool anyPointer)
     }
     if (Step7AreaWidth(block)) {
         return Fail(start, std::string("missing data block: write ") + (anyPointer ? "P#" : "") + "DB59." +
-                               block + "...");
+                               UpperCase(block) + "...");
     }
-    if (block != "DB") {
+    if (!EqualsIgnoringCase(block, "DB")) {
         if (IsAreaName(block)) {
-            return OtherArea(start,
-                             "area " + block + " is not data block DB59; only DB59 addresses are understood");
+            return OtherArea(start, "area " + UpperCase(block) +
+                                        " is not data block DB59; only DB59 addresses are understood");
         }
-        return Fail(start, "unknown area " + block + "; only DB59 addresses are understood");
+        return Fail(start, "unknown area " + UpperCase(block) + "; only DB59 addresses are understood");
     }
     const std::string_view blockDigits = cursor.Digits();
     if (blockDigits.empty()) {
@@ -277,13 +306,12 @@ std::optional<AddressParse> ReadDataBlock(Cursor& cursor, bool anyPointer)
 AddressParse ParseAreaForm(Cursor& cursor, bool commaForm)
 {
     const Cursor areaAt = cursor;
-    const std::string area = commaForm ? TakeTypeName(cursor, kCommaForm) : TakeLetters(cursor);
+    const std::string_view area = commaForm ? TakeTypeName(cursor, kCommaForm) : cursor.Letters();
     std::optional<ElementType> areaType;
     if (commaForm) {
         AddressParse failure;
         if (!area.empty()) {
-            areaType =
-                NamedType(areaAt, area, kCommaForm, "; expected " + std::string(kCommaTypeList), failure);
+            areaType = NamedType(areaAt, area, kCommaForm, kCommaUnknownSuffix, failure);
             if (!areaType) {
                 return failure;
             }
@@ -295,15 +323,16 @@ AddressParse ParseAreaForm(Cursor& cursor, bool commaForm)
         if (commaForm) {
             return Fail(areaAt, "missing type after DB59,; expected " + std::string(kCommaTypeList));
         }
-        return Fail(areaAt, area.empty() ? "missing area after DB59; expected DBX, DBB, DBW or DBD"
-                                         : "unknown area " + area + "; expected DBX, DBB, DBW or DBD");
+        return Fail(areaAt, area.empty()
+                                ? "missing area after DB59; expected DBX, DBB, DBW or DBD"
+                                : "unknown area " + UpperCase(area) + "; expected DBX, DBB, DBW or DBD");
     }
     const std::optional<Width> width = WidthOf(*areaType);
 
     cursor.SkipBlanks();
     const std::string_view byteDigits = cursor.Digits();
     if (byteDigits.empty()) {
-        return Fail(cursor, "missing byte number after " + area);
+        return Fail(cursor, "missing byte number after " + UpperCase(area));
     }
     // An element of one of the four widths must fit in the block whatever
     // follows; a longer one is a range, whose end Checked checks.
@@ -326,7 +355,7 @@ AddressParse ParseAreaForm(Cursor& cursor, bool commaForm)
         }
         element.bit = *bit;
     } else if (cursor.Next('.')) {
-        return Fail(cursor, commaForm || !width ? "type " + area + " takes no bit number"
+        return Fail(cursor, commaForm || !width ? "type " + UpperCase(area) + " takes no bit number"
                                                 : std::string(WidthNoun(*width)) + " takes no bit number");
     }
 
@@ -342,11 +371,11 @@ AddressParse ParseAreaForm(Cursor& cursor, bool commaForm)
     // the bit address.
     const bool longFromBit = width == Width::Bit && !WidthOf(named->type);
     if (ElementBits(named->type) != ElementBits(*areaType) && !longFromBit) {
-        return Fail(named->at, "type " + named->name + " is " + SizeText(named->type) + " but " + area +
-                                   " addresses " + SizeText(*areaType));
+        return Fail(named->at, "type " + UpperCase(named->name) + " is " + SizeText(named->type) + " but " +
+                                   UpperCase(area) + " addresses " + SizeText(*areaType));
     }
     if (longFromBit && element.bit != 0) {
-        return Fail(named->at, "type " + named->name + " starts at bit 0 of its byte");
+        return Fail(named->at, "type " + UpperCase(named->name) + " starts at bit 0 of its byte");
     }
     element.type = named->type;
     return CountAndEnd(cursor, element);
@@ -388,7 +417,7 @@ AddressParse ParseShortForm(Cursor& cursor)
         return Fail(named->at, "missing bit number: type BOOL reads DB59:<byte>.<bit>:BOOL");
     }
     if (named->type != ElementType::Bool && hasBit) {
-        return Fail(named->at, "type " + named->name + " takes no bit number");
+        return Fail(named->at, "type " + UpperCase(named->name) + " takes no bit number");
     }
     element.type = named->type;
     return CountAndEnd(cursor, element);
@@ -405,11 +434,10 @@ AddressParse ParseOffsetForm(Cursor& cursor)
         return Fail(cursor, std::string(kOutsideBlock));
     }
     const Cursor codeAt = cursor;
-    const std::string code = LowerCase(cursor.Letters());
+    const std::string_view code = cursor.Letters();
     AddressParse failure;
     const std::optional<ElementType> type =
-        code.empty() ? std::nullopt
-                     : NamedType(codeAt, code, kDotNetForm, "; " + std::string(kOffsetForm), failure);
+        code.empty() ? std::nullopt : NamedType(codeAt, code, kDotNetForm, kOffsetUnknownSuffix, failure);
     if (!type) {
         return code.empty() ? Fail(codeAt, "missing type; " + std::string(kOffsetForm)) : failure;
     }
@@ -425,7 +453,7 @@ AddressParse ParseOffsetForm(Cursor& cursor)
         }
         element.bit = *bit;
     } else if (IsDigit(cursor.Peek()) || cursor.Next('.')) {
-        return Fail(cursor, "type " + code + " takes no bit number");
+        return Fail(cursor, "type " + LowerCase(code) + " takes no bit number");
     }
     if (cursor.Eat(',')) {
         std::string error;
@@ -443,7 +471,7 @@ AddressParse ParseAnyPointer(Cursor& cursor)
     if (std::optional<AddressParse> failure = ReadDataBlock(cursor, true)) {
         return std::move(*failure);
     }
-    if (!cursor.Eat('.') || TakeLetters(cursor) != "DBX") {
+    if (!cursor.Eat('.') || !EqualsIgnoringCase(cursor.Letters(), "DBX")) {
         return Fail(cursor, std::string(kAnyPointerSyntax));
     }
     cursor.SkipBlanks();
@@ -469,7 +497,7 @@ AddressParse ParseAnyPointer(Cursor& cursor)
                         std::string(kAnyPointerSyntax));
     }
     const Cursor typeAt = cursor;
-    const std::string type = TakeTypeName(cursor, kAnyPointerForm);
+    const std::string_view type = TakeTypeName(cursor, kAnyPointerForm);
     if (type.empty()) {
         return Fail(typeAt, "missing type: " + std::string(kAnyPointerSyntax));
     }
@@ -479,8 +507,8 @@ AddressParse ParseAnyPointer(Cursor& cursor)
         return failure;
     }
     if (*named != ElementType::Bool && *bit != 0) {
-        return Fail(typeAt,
-                    "a range of " + type + " starts at bit 0; only a BOOL range starts at another bit");
+        return Fail(typeAt, "a range of " + UpperCase(type) +
+                                " starts at bit 0; only a BOOL range starts at another bit");
     }
     if (!cursor.SkipBlanks()) {
         return Fail(cursor, (cursor.AtEnd() ? "missing count: " : "expected a blank before the count: ") +
@@ -507,7 +535,12 @@ Cursor Start(std::string_view text)
 
 bool LooksLikeS7(Cursor probe)
 {
-    return probe.Next('%') || probe.EatIgnoringCase("P#") || IsAreaName(probe.Letters());
+    if (probe.Next('%') || probe.EatIgnoringCase("P#")) {
+        return true;
+    }
+    // DB59... first, as nearly every address has it.
+    const std::string_view letters = probe.Letters();
+    return EqualsIgnoringCase(letters, "DB") || IsAreaName(letters);
 }
 
 AddressParse ParseS7(Cursor& cursor)
@@ -542,6 +575,15 @@ AddressParse ParseS7(Cursor& cursor)
 
 std::optional<AddressParse> ParseDataBlockAddress(std::string_view text)
 {
+    // Most of what identify reads is the panel's 88.5: a digit first says
+    // so without a cursor.
+    std::size_t first = 0;
+    while (first < text.size() && IsBlank(text[first])) {
+        ++first;
+    }
+    if (first == text.size() || !(IsLetter(text[first]) || text[first] == '%')) {
+        return std::nullopt;
+    }
     Cursor cursor = Start(text);
     if (!LooksLikeS7(cursor)) {
         return std::nullopt;

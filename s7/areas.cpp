@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace tavrino::s7 {
 namespace {
@@ -13,12 +14,23 @@ constexpr std::array<std::string_view, 49> kAreaNames{
     "M",   "MB",  "MW",  "MD",  "L",   "LB",  "LW",  "LD",  "T",   "C",   "Z",  "PIB", "PIW",
     "PID", "PQB", "PQW", "PQD", "PEB", "PEW", "PED", "PAB", "PAW", "PAD"};
 
+// Every input of identify that starts with letters asks here: the names as
+// sorted numbers, found in a few comparisons.
+constexpr auto kPackedAreaNames = [] {
+    std::array<std::uint64_t, kAreaNames.size()> packed{};
+    for (std::size_t i = 0; i < kAreaNames.size(); ++i) {
+        packed[i] = PackUpper(kAreaNames[i]);
+    }
+    std::sort(packed.begin(), packed.end());
+    return packed;
+}();
+
 } // namespace
 
 bool IsAreaName(std::string_view letters)
 {
-    return std::any_of(kAreaNames.begin(), kAreaNames.end(),
-                       [letters](std::string_view name) { return EqualsIgnoringCase(name, letters); });
+    const std::uint64_t key = PackUpper(letters);
+    return key != 0 && std::binary_search(kPackedAreaNames.begin(), kPackedAreaNames.end(), key);
 }
 
 } // namespace tavrino::s7

@@ -4,18 +4,24 @@ namespace tavrino::s7 {
 
 SourcePosition Cursor::Where() const
 {
-    if (position_ < counted_) {
+    return LineCounter(text_).At(position_);
+}
+
+SourcePosition LineCounter::At(std::size_t position)
+{
+    position = position < text_.size() ? position : text_.size();
+    if (position < counted_) {
         counted_ = 0;
         line_ = 1;
         lineStart_ = 0;
     }
-    for (; counted_ < position_; ++counted_) {
+    for (; counted_ < position; ++counted_) {
         if (text_[counted_] == '\n') {
             ++line_;
             lineStart_ = counted_ + 1;
         }
     }
-    return {line_, static_cast<int>(position_ - lineStart_) + 1};
+    return {line_, static_cast<int>(position - lineStart_) + 1};
 }
 
 } // namespace tavrino::s7

@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "characters.h"
 #include "integers.h"
@@ -91,7 +93,7 @@ public:
     // The decimal number here, at most kNumberCap; nothing without a digit.
     std::optional<std::int64_t> Number()
     {
-        return DigitsValue(Digits());
+        return DecimalValue(Digits());
     }
 
     std::size_t Position() const
@@ -111,8 +113,9 @@ public:
         return text_;
     }
 
-    // The line and column of the position. Counted from the last place asked
-    // for, so a reader that asks as it goes costs one pass over the text.
+    // The line and column of the position, counted from the start of the
+    // text: for the problems of a line or an address. A reader of a whole
+    // source asks a LineCounter instead.
     SourcePosition Where() const;
     // A problem at the position.
     Problem ProblemHere(std::string message) const
@@ -132,10 +135,22 @@ private:
 
     std::string_view text_;
     std::size_t position_ = 0;
-    // Where() has counted the lines up to here.
-    mutable std::size_t counted_ = 0;
-    mutable int line_ = 1;
-    mutable std::size_t lineStart_ = 0;
+};
+
+// The line and column of places in one text that are asked for front to
+// back, as a reader of a whole source asks for the start of each token: the
+// lines are counted once, from the place asked last.
+class LineCounter {
+public:
+    explicit LineCounter(std::string_view text) : text_(text) {}
+
+    SourcePosition At(std::size_t position);
+
+private:
+    std::string_view text_;
+    std::size_t counted_ = 0; // the lines are counted up to here
+    int line_ = 1;
+    std::size_t lineStart_ = 0;
 };
 
 } // namespace tavrino::s7

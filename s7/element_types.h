@@ -183,28 +183,7 @@ struct TypeLookup {
     std::optional<ElementType> type;
     TypeRefusal refusal = TypeRefusal::None;
 };
-constexpr TypeLookup LookUpType(std::string_view spelling, std::uint8_t forms)
-{
-    for (const TypeSpelling& entry : kTypeSpellings) {
-        if (entry.text.size() != spelling.size()) {
-            continue;
-        }
-        bool same = true;
-        for (std::size_t i = 0; i < spelling.size() && same; ++i) {
-            const char c = spelling[i];
-            same = (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == entry.text[i];
-        }
-        if (!same) {
-            continue;
-        }
-        if ((entry.valid & forms) != 0) {
-            return {entry.type, TypeRefusal::None};
-        }
-        if ((entry.refused & forms) != 0) {
-            return {std::nullopt, entry.refusal};
-        }
-    }
-    return {};
-}
+// `spelling` in any case; `forms` are TypeForm flags.
+TypeLookup LookUpType(std::string_view spelling, std::uint8_t forms);
 
 } // namespace tavrino::s7

@@ -31,7 +31,7 @@ std::optional<std::int32_t> SignedDecimal(std::string_view text)
 {
     bool negative = false;
     TakeSign(text, negative);
-    const std::optional<std::int64_t> magnitude = DigitsValue(text);
+    const std::optional<std::int64_t> magnitude = DecimalValue(text);
     if (!magnitude) {
         return std::nullopt;
     }
@@ -47,6 +47,9 @@ std::optional<std::int32_t> SignedDecimal(std::string_view text)
 
 std::optional<std::int64_t> DigitsValue(std::string_view digits, int base, bool separators)
 {
+    if (base == 10 && !separators) {
+        return DecimalValue(digits);
+    }
     std::int64_t value = 0;
     bool digit = false;
     for (const char c : digits) {
@@ -64,15 +67,6 @@ std::optional<std::int64_t> DigitsValue(std::string_view digits, int base, bool 
         return std::nullopt;
     }
     return value < kNumberCap ? value : kNumberCap;
-}
-
-std::optional<std::int32_t> DecimalAtMost(std::string_view digits, std::int32_t limit)
-{
-    const std::optional<std::int64_t> value = DigitsValue(digits);
-    if (!value || *value > limit) {
-        return std::nullopt;
-    }
-    return static_cast<std::int32_t>(*value);
 }
 
 std::optional<std::int64_t> IntegerLiteral(std::string_view text)

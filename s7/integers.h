@@ -13,15 +13,39 @@ namespace tavrino::s7 {
 // longer run of digits stops counting here, so no reader overflows.
 inline constexpr std::int64_t kNumberCap = std::int64_t{1} << 40;
 
+// The value of decimal `digits`, at most kNumberCap; nothing when there is
+// no digit or any other character. Every byte, bit, count and index is read
+// so, hence inline.
+inline std::optional<std::int64_t> DecimalValue(std::string_view digits)
+{
+    if (digits.empty()) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        value = value < kNumberCap ? value * 10 + (c - '0') : kNumberCap;
+    }
+    return value < kNumberCap ? value : kNumberCap;
+}
+
+// DecimalValue, when it is at most `limit`: leading zeros are allowed
+// (087), and any number of digits above the limit yields nothing.
+inline std::optional<std::int32_t> DecimalAtMost(std::string_view digits, std::int32_t limit)
+{
+    const std::optional<std::int64_t> value = DecimalValue(digits);
+    if (!value || *value > limit) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*value);
+}
+
 // The value of `digits` in `base` (2 to 16), at most kNumberCap; with
 // `separators`, a '_' after a digit is passed over (2#0011_1011). Nothing
 // when there is no digit or any other character.
 std::optional<std::int64_t> DigitsValue(std::string_view digits, int base = 10, bool separators = false);
-
-// DigitsValue of decimal digits, when it is at most `limit`: leading zeros
-// are allowed (087), and any number of digits above the limit yields
-// nothing.
-std::optional<std::int32_t> DecimalAtMost(std::string_view digits, std::int32_t limit);
 
 // An integer literal of STL or SCL: 130, +5, -1, 16#82, W#16#82, B#16#3B,
 // INT#59, 2#0011_1011; nothing for anything else (a name, an expression).
