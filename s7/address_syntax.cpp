@@ -12,14 +12,10 @@ namespace {
 
 // What a refusal of the comma form suggests: the libraries' own names;
 // --help lists the rest.
-constexpr std::string_view kCommaTypeList =
-    "X, B, BYTE, C, CHAR, I, INT, W, WORD, DI, DINT, DW, DWORD, R or REAL";
 constexpr std::string_view kCommaUnknownSuffix =
     "; expected X, B, BYTE, C, CHAR, I, INT, W, WORD, DI, DINT, DW, DWORD, R or REAL";
 constexpr std::string_view kOffsetUnknownSuffix =
     "; the form DB59.<byte>,<type> takes x<bit>, b, c, si, w, i, dw, di, r, lw or li";
-constexpr std::string_view kOffsetForm =
-    "the form DB59.<byte>,<type> takes x<bit>, b, c, si, w, i, dw, di, r, lw or li";
 constexpr std::string_view kAnyPointerSyntax = "an ANY pointer reads P#DB59.DBX<byte>.<bit> <type> <count>";
 constexpr std::string_view kOutsideBlock = "the address must lie within bytes 0 to 65535";
 
@@ -321,7 +317,7 @@ AddressParse ParseAreaForm(Cursor& cursor, bool commaForm)
     }
     if (!areaType) {
         if (commaForm) {
-            return Fail(areaAt, "missing type after DB59,; expected " + std::string(kCommaTypeList));
+            return Fail(areaAt, "missing type after DB59," + std::string(kCommaUnknownSuffix));
         }
         return Fail(areaAt, area.empty()
                                 ? "missing area after DB59; expected DBX, DBB, DBW or DBD"
@@ -439,7 +435,7 @@ AddressParse ParseOffsetForm(Cursor& cursor)
     const std::optional<ElementType> type =
         code.empty() ? std::nullopt : NamedType(codeAt, code, kDotNetForm, kOffsetUnknownSuffix, failure);
     if (!type) {
-        return code.empty() ? Fail(codeAt, "missing type; " + std::string(kOffsetForm)) : failure;
+        return code.empty() ? Fail(codeAt, "missing type" + std::string(kOffsetUnknownSuffix)) : failure;
     }
     Element element{*byte, 0, *type, std::nullopt};
     if (*type == ElementType::Bool) {
