@@ -9,6 +9,7 @@
 #include "coverage.h"
 #include "identify_command.h"
 #include "map_command.h"
+#include "output.h"
 #include "source.h"
 #include "texts.h"
 #include "xref.h"
@@ -145,7 +146,7 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
     try {
         if (WantsHelp(arguments)) {
             out << HelpText();
-            return kExitOk;
+            return FlushOutput(out, err) ? kExitOk : kExitRejected;
         }
         if (arguments.empty()) {
             throw UsageError("no command given");
@@ -157,7 +158,7 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
                 throw UsageError("--version takes no argument");
             }
             out << kProgram << ' ' << kVersionText << '\n';
-            return kExitOk;
+            return FlushOutput(out, err) ? kExitOk : kExitRejected;
         }
         if (command == "--commands") {
             if (!rest.empty()) {
@@ -166,7 +167,7 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
             for (const Command* entry : kCommands) {
                 out << entry->name << '\t' << entry->summary << '\n';
             }
-            return kExitOk;
+            return FlushOutput(out, err) ? kExitOk : kExitRejected;
         }
         if (const Command* entry = FindCommand(command)) {
             return entry->run(rest, in, out, err);

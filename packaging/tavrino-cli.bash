@@ -77,7 +77,7 @@ _tavrino_cli()
 
     if [[ -z $command ]]; then
         if [[ $cur == -* ]]; then
-            mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$cur")
+            mapfile -t COMPREPLY < <(compgen -W "--help --version --commands" -- "$cur")
         else
             mapfile -t COMPREPLY < <(compgen -W "$(_tavrino_cli_commands "${COMP_WORDS[0]}")" -- "$cur")
         fi

@@ -462,10 +462,11 @@ class Source(unittest.TestCase):
 
     @unittest.skipIf(EMULATOR or not os.path.exists("/dev/full"), "needs /dev/full")
     def test_output_that_cannot_be_written_exits_1(self):
-        with open("/dev/full", "wb") as full:
-            result = subprocess.run([PROGRAM, "source"], stdout=full, stderr=subprocess.PIPE, check=False)
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, b"tavrino-cli: error: could not write the output.\n")
+        for args in [["source"], ["--help"], ["--version"], ["--commands"]]:
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                result = subprocess.run([PROGRAM, *args], stdout=full, stderr=subprocess.PIPE, check=False)
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(result.stderr, b"tavrino-cli: error: could not write the output.\n")
 
 
 class CommandLine(unittest.TestCase):

@@ -47,7 +47,7 @@ expect()
 expect "tavrino-cli " "annotate coverage identify map source texts xref"
 expect "tavrino-cli xref --db59 " ""
 expect "tavrino-cli ma" "map"
-expect "tavrino-cli --" "--help --version"
+expect "tavrino-cli --" "--commands --help --version"
 expect "tavrino-cli map --" "--format --help --notation"
 expect "tavrino-cli map --format " "csv json tsv"
 expect "tavrino-cli map --notation t" "tia"
