@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
-namespace tavrino::cli {
+#include "s7/characters.h"
 
-inline constexpr std::string_view kLineInputByteOrderMark = "\xEF\xBB\xBF";
+namespace tavrino::cli {
 
 constexpr bool IsBlankInputLine(std::string_view line)
 {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
+    return s7::TrimBlanks(line).empty();
 }
 
 // Hands each line of `in` to `answer` as soon as it has arrived, without its
@@ -32,8 +32,8 @@ void ForEachLineAsItArrives(std::istream& in, Answer answer, Idle idle)
     const auto deliver = [&](std::string_view line) {
         if (firstLine) {
             firstLine = false;
-            if (line.starts_with(kLineInputByteOrderMark)) {
-                line.remove_prefix(kLineInputByteOrderMark.size());
+            if (line.starts_with(s7::kUtf8ByteOrderMark)) {
+                line.remove_prefix(s7::kUtf8ByteOrderMark.size());
             }
         }
         if (!line.empty() && line.back() == '\r') {

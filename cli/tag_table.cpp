@@ -12,8 +12,6 @@
 namespace tavrino::cli {
 namespace {
 
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
-
 // Header names of the address column in the exports engineers meet, compared
 // without regard to case.
 constexpr std::array<std::string_view, 4> kAddressHeaders{"address", "adresse", "logical address",
@@ -92,8 +90,8 @@ TagTable TagTable::FromBytes(std::string name, std::string bytes, const TableOpt
     TagTable table;
     table.name_ = std::move(name);
     table.bytes_ = std::move(bytes);
-    if (std::string_view(table.bytes_).starts_with(kUtf8ByteOrderMark)) {
-        table.byteOrderMarkSize_ = kUtf8ByteOrderMark.size();
+    if (std::string_view(table.bytes_).starts_with(s7::kUtf8ByteOrderMark)) {
+        table.byteOrderMarkSize_ = s7::kUtf8ByteOrderMark.size();
     }
     if (table.Data().empty()) {
         throw TableError(table.name_ + " is empty; a tag table starts with a header row");

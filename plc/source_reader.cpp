@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "s7/block_keywords.h"
+#include "s7/characters.h"
 
 namespace tavrino::plc {
 
@@ -12,8 +13,6 @@ using s7::IsSpace;
 using s7::IsWordChar;
 using s7::TrimSpace;
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 using Keyword = s7::BlockKeyword;
 
@@ -65,8 +64,8 @@ SourceReader::SourceReader(ReaderOptions options, AccessSink sink)
 void SourceReader::Line(std::string_view text)
 {
     ++line_;
-    if (line_ == 1 && text.starts_with(kByteOrderMark)) {
-        text.remove_prefix(kByteOrderMark.size());
+    if (line_ == 1 && text.starts_with(s7::kUtf8ByteOrderMark)) {
+        text.remove_prefix(s7::kUtf8ByteOrderMark.size());
     }
     if (!text.empty() && text.back() == '\r') {
         text.remove_suffix(1);
@@ -248,8 +247,8 @@ void SourceReader::EndOfSource()
 
 bool LooksLikeProgramSource(std::string_view head)
 {
-    if (head.starts_with(kByteOrderMark)) {
-        head.remove_prefix(kByteOrderMark.size());
+    if (head.starts_with(s7::kUtf8ByteOrderMark)) {
+        head.remove_prefix(s7::kUtf8ByteOrderMark.size());
     }
     bool comments = false;
     while (!head.empty()) {

@@ -127,6 +127,8 @@ constexpr std::string_view TrimSpace(std::string_view text)
 }
 
 // TIA Portal writes its sources in UTF-8, STEP 7 in Windows-1252.
+// What an editor may put before the first line of a UTF-8 text.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // The length of the UTF-8 sequence that starts `text`: 1 for an ASCII
 // character, 2 to 4 for a valid longer one; 0 when there is none (an empty
 // text, a stray continuation byte, an overlong form, a surrogate, a code
