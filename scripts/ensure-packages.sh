@@ -5,6 +5,11 @@ set -euo pipefail
 
 missing=()
 for package in "$@"; do
+    # A Node.js from outside Debian brings its own npm and conflicts with
+    # Debian's: any npm on the PATH will do.
+    if [ "$package" = npm ] && command -v npm >/dev/null 2>&1; then
+        continue
+    fi
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
         missing+=("$package")
     fi

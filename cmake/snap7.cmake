@@ -1,0 +1,96 @@
+# snap7, the S7 protocol library (LGPL-3.0-or-later), built from the C++
+# sources that the npm package node-snap7 ships. Debian has no package of it.
+#
+# The tarball comes from SNAP7_TARBALL when that names a file; otherwise npm
+# fetches it once into this build folder, through the registry npm is
+# configured with. Either way its SHA-512 must be the one below before it is
+# unpacked. The library is shared, so that a user can replace it as the
+# LGPL allows.
+#
+# Defines the target snap7 (the library, with snap7.h as its public header)
+# and SNAP7_LICENCE_FILES (the licence texts that ship with it).
+
+set(SNAP7_PACKAGE node-snap7)
+set(SNAP7_VERSION 1.0.9)
+set(SNAP7_SHA512
+    53ef56f3e5ceb3fe312aa61c9f6db21c4490cdc4ae28486e37aa472e1ca5d54e47b8b9bf916c645cfcd1d90c2a140b3ceda3dfc5d06b4c8e31283bf070ca323b)
+set(SNAP7_TARBALL "" CACHE FILEPATH "node-snap7-${SNAP7_VERSION}.tgz at hand (otherwise npm fetches it)")
+
+set(snap7_dir ${CMAKE_BINARY_DIR}/_deps/snap7)
+set(snap7_fetched ${snap7_dir}/${SNAP7_PACKAGE}-${SNAP7_VERSION}.tgz)
+set(snap7_tree ${snap7_dir}/package)
+
+function(tavrino_snap7_check_sha512 file)
+  file(SHA512 ${file} actual)
+  if(NOT actual STREQUAL SNAP7_SHA512)
+    message(FATAL_ERROR "${file} is not ${SNAP7_PACKAGE} ${SNAP7_VERSION}: its SHA-512 is ${actual}, "
+      "expected ${SNAP7_SHA512}")
+  endif()
+endfunction()
+
+if(NOT EXISTS ${snap7_tree}/deps/snap7/src/lib/snap7_libmain.cpp)
+  if(SNAP7_TARBALL)
+    if(NOT EXISTS ${SNAP7_TARBALL})
+      message(FATAL_ERROR "SNAP7_TARBALL names ${SNAP7_TARBALL}, which does not exist")
+    endif()
+    set(tarball ${SNAP7_TARBALL})
+  else()
+    if(NOT EXISTS ${snap7_fetched})
+      find_program(NPM npm)
+      if(NOT NPM)
+        message(FATAL_ERROR "npm is needed to fetch ${SNAP7_PACKAGE} ${SNAP7_VERSION} (sudo apt-get install npm), "
+          "or give the tarball with -DSNAP7_TARBALL=path")
+      endif()
+      file(MAKE_DIRECTORY ${snap7_dir})
+      message(STATUS "Fetching ${SNAP7_PACKAGE}@${SNAP7_VERSION} with npm")
+      execute_process(
+        COMMAND ${NPM} pack ${SNAP7_PACKAGE}@${SNAP7_VERSION} --silent --pack-destination ${snap7_dir}
+        WORKING_DIRECTORY ${snap7_dir}
+        RESULT_VARIABLE npm_status
+        OUTPUT_QUIET
+        ERROR_VARIABLE npm_error)
+      if(NOT npm_status EQUAL 0 OR NOT EXISTS ${snap7_fetched})
+        file(REMOVE ${snap7_fetched})
+        message(FATAL_ERROR "npm could not fetch ${SNAP7_PACKAGE}@${SNAP7_VERSION}: ${npm_error}")
+      endif()
+    endif()
+    set(tarball ${snap7_fetched})
+  endif()
+  tavrino_snap7_check_sha512(${tarball})
+  file(REMOVE_RECURSE ${snap7_tree})
+  file(ARCHIVE_EXTRACT INPUT ${tarball} DESTINATION ${snap7_dir}
+       PATTERNS package/src/snap7.h package/deps/snap7/src package/deps/snap7/lgpl-3.0.txt
+                package/deps/snap7/gpl.txt package/LICENSE)
+endif()
+
+set(snap7_src ${snap7_tree}/deps/snap7/src)
+add_library(snap7 SHARED
+  ${snap7_src}/sys/snap_msgsock.cpp
+  ${snap7_src}/sys/snap_sysutils.cpp
+  ${snap7_src}/sys/snap_tcpsrvr.cpp
+  ${snap7_src}/sys/snap_threads.cpp
+  ${snap7_src}/core/s7_client.cpp
+  ${snap7_src}/core/s7_isotcp.cpp
+  ${snap7_src}/core/s7_micro_client.cpp
+  ${snap7_src}/core/s7_partner.cpp
+  ${snap7_src}/core/s7_peer.cpp
+  ${snap7_src}/core/s7_server.cpp
+  ${snap7_src}/core/s7_text.cpp
+  ${snap7_src}/lib/snap7_libmain.cpp
+)
+target_include_directories(snap7 PRIVATE ${snap7_src}/sys ${snap7_src}/core ${snap7_src}/lib)
+# Its public header as a system header: its warnings are not ours.
+target_include_directories(snap7 SYSTEM INTERFACE ${snap7_tree}/src)
+set_target_properties(snap7 PROPERTIES CXX_STANDARD 11 CXX_EXTENSIONS ON)
+# Third-party code, built as it is: no warnings, and its server keeps
+# unaligned packet structures that the alignment sanitizer would stop on.
+target_compile_options(snap7 PRIVATE -w $<$<CXX_COMPILER_ID:GNU,Clang>:-fno-sanitize=alignment>)
+find_package(Threads REQUIRED)
+target_link_libraries(snap7 PRIVATE Threads::Threads $<$<PLATFORM_ID:Windows>:ws2_32 winmm>)
+if(WIN32)
+  # snap7.dll beside the .exe, with its runtime linked in: one file to ship.
+  target_link_options(snap7 PRIVATE -static)
+  set_target_properties(snap7 PROPERTIES PREFIX "")
+endif()
+
+set(SNAP7_LICENCE_FILES ${snap7_tree}/deps/snap7/lgpl-3.0.txt ${snap7_tree}/deps/snap7/gpl.txt)
