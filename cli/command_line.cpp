@@ -10,6 +10,9 @@
 #include "identify_command.h"
 #include "map_command.h"
 #include "output.h"
+#ifdef TAVRINO_LIVE
+#include "read_command.h"
+#endif
 #include "source.h"
 #include "texts.h"
 #include "xref.h"
@@ -40,6 +43,17 @@ Table options (annotate, coverage):
       the address column, by header name or 1-based number; by default the
       first column named Address, Adresse, Logical Address or Logische
       Adresse (in any case)
+
+PLC options (read, watch):
+  HOST is an IPv4 address or a host name; PORT is 102 unless given.
+  --rack N
+      the CPU's rack, 0 to 7 (default 0)
+  --slot N
+      the CPU's slot, 0 to 31 (default 2, an S7-300's CPU); an S7-1200 or
+      S7-1500 has its CPU in slot 1, and needs PUT/GET communication
+      allowed and DB59 without optimized block access
+  --timeout MS
+      how long to wait for the PLC, 10 to 600000 ms (default 2000)
 
 Address spellings (identify, annotate, coverage), in any case:
   spelling     example                    what it means
@@ -85,17 +99,21 @@ Exit status: 0 when everything was understood and, for coverage, every panel
 item is covered; 1 when an address or a row was not understood, when some
 panel item is not covered, when texts could not read its file or found no
 such key, when a FILE of xref is no program source or could not be read to
-its end, or when identify, map, annotate, texts, source or xref could not
-write the output; 2 for a usage error, a FILE that cannot be opened or a tag
-table that cannot be used (not readable, empty, no address column, an
-unclosed quote in the header row), and when coverage could not write the
-output.
+its end, or when identify, map, annotate, texts, source, xref, read or
+watch could not write the output; 2 for a usage error, a FILE that cannot be
+opened or a tag table that cannot be used (not readable, empty, no address
+column, an unclosed quote in the header row), and when coverage could not
+write the output; 3 when read could not read the PLC.
 )";
 
 // In the order of --help.
-constexpr std::array<const Command*, 7> kCommands{&kIdentifyCommand, &kMapCommand,   &kAnnotateCommand,
-                                                  &kCoverageCommand, &kTextsCommand, &kSourceCommand,
-                                                  &kXrefCommand};
+constexpr std::array kCommands{
+    &kIdentifyCommand, &kMapCommand,    &kAnnotateCommand, &kCoverageCommand,
+    &kTextsCommand,    &kSourceCommand, &kXrefCommand,
+#ifdef TAVRINO_LIVE
+    &kReadCommand,
+#endif
+};
 
 // Each command's synopsis indented by two blanks, its help by six.
 std::string HelpText()

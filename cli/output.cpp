@@ -61,6 +61,32 @@ bool ReadFormatOption(ArgumentReader& args, OutputFormat& format, OutputFormat d
     throw UsageError("unknown format '" + std::string(value) + "'; expected " + FormatList(defaultFormat));
 }
 
+bool TableFormatOption::Read(ArgumentReader& args)
+{
+    if (args.Flag("--excel")) {
+        excel_ = true;
+        return true;
+    }
+    OutputFormat format = OutputFormat::Csv;
+    if (!ReadFormatOption(args, format, OutputFormat::Csv)) {
+        return false;
+    }
+    format_ = format;
+    return true;
+}
+
+OutputFormat TableFormatOption::Format(OutputFormat defaultFormat) const
+{
+    if (!excel_) {
+        return format_.value_or(defaultFormat);
+    }
+    if (format_ && *format_ != OutputFormat::Csv) {
+        throw UsageError("--excel writes CSV; it cannot go with --format " +
+                         std::string(*format_ == OutputFormat::Tsv ? "tsv" : "json"));
+    }
+    return OutputFormat::Excel;
+}
+
 RecordWriter::RecordWriter(std::ostream& out, OutputFormat format, std::span<const std::string_view> columns)
     : RecordWriter(out, format, columns, Layout{})
 {}
@@ -70,6 +96,9 @@ RecordWriter::RecordWriter(std::ostream& out, OutputFormat format, std::span<con
     : out_(out), format_(format), columns_(columns), layout_(layout)
 {
     buffer_.reserve(kOutputBlock + 4096);
+    if (format_ == OutputFormat::Excel) {
+        buffer_ += "\xEF\xBB\xBF";
+    }
     if (format_ == OutputFormat::Json) {
         buffer_ += layout_.jsonOpening;
         return;
@@ -95,7 +124,7 @@ void RecordWriter::BeginCell()
         AppendJsonString(buffer_, columns_[cell_]);
         buffer_ += ": ";
     } else if (cell_ > 0) {
-        buffer_ += format_ == OutputFormat::Csv ? ',' : '\t';
+        buffer_ += format_ == OutputFormat::Csv ? ',' : format_ == OutputFormat::Excel ? ';' : '\t';
     }
     ++cell_;
 }
@@ -107,6 +136,9 @@ void AppendText(std::string& out, OutputFormat format, std::string_view text)
     switch (format) {
     case OutputFormat::Csv:
         AppendQuotedCell(out, text, ',');
+        break;
+    case OutputFormat::Excel:
+        AppendQuotedCell(out, text, ';');
         break;
     case OutputFormat::Tsv:
         AppendTsvField(out, text);
@@ -158,6 +190,7 @@ void RecordWriter::EndRow()
 {
     switch (format_) {
     case OutputFormat::Csv:
+    case OutputFormat::Excel:
         buffer_ += "\r\n";
         break;
     case OutputFormat::Tsv:

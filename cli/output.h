@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -15,12 +16,29 @@
 
 namespace tavrino::cli {
 
-enum class OutputFormat { Csv, Tsv, Json };
+// Excel: CSV as a spreadsheet opens it in any locale, German among them:
+// UTF-8 with a byte-order mark, ';' between cells, CRLF line ends.
+enum class OutputFormat { Csv, Tsv, Json, Excel };
 
 // After ArgumentReader::Next(): true when the argument was `--format VALUE`,
 // now stored in `format`. Throws UsageError for an unknown VALUE; the message
 // lists the formats with the command's default, `defaultFormat`, first.
 bool ReadFormatOption(ArgumentReader& args, OutputFormat& format, OutputFormat defaultFormat);
+
+// --format and --excel of a command that writes a table. --excel is CSV
+// for a spreadsheet; it cannot go with --format tsv or json.
+class TableFormatOption {
+public:
+    // After ArgumentReader::Next(): true when the argument was one of them.
+    bool Read(ArgumentReader& args);
+    // The format asked for, `defaultFormat` when none was. Throws
+    // UsageError for --excel with --format tsv or json.
+    OutputFormat Format(OutputFormat defaultFormat) const;
+
+private:
+    std::optional<OutputFormat> format_;
+    bool excel_ = false;
+};
 
 // Says on `err` that the output could not be written (a full disk, a closed
 // pipe).

@@ -93,17 +93,26 @@ bool SameValue(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
     return true;
 }
 
+std::optional<std::uint32_t> NumericValue(std::span<const std::uint8_t> image, s7::BitSpan bits)
+{
+    const std::optional<s7::DataAddress> single = SingleAddress(bits);
+    if (!single) {
+        return std::nullopt;
+    }
+    if (single->width == s7::Width::Bit) {
+        return BitAt(image, bits.first) ? 1 : 0;
+    }
+    std::uint32_t value = 0;
+    for (std::int64_t byte = bits.first / 8; byte < bits.end / 8; ++byte) {
+        value = value << 8 | image[static_cast<std::size_t>(byte)];
+    }
+    return value;
+}
+
 std::string ValueText(std::span<const std::uint8_t> image, s7::BitSpan bits)
 {
-    if (const std::optional<s7::DataAddress> single = SingleAddress(bits)) {
-        if (single->width == s7::Width::Bit) {
-            return BitAt(image, bits.first) ? "1" : "0";
-        }
-        std::uint32_t value = 0;
-        for (std::int64_t byte = bits.first / 8; byte < bits.end / 8; ++byte) {
-            value = value << 8 | image[static_cast<std::size_t>(byte)];
-        }
-        return std::to_string(value);
+    if (const std::optional<std::uint32_t> value = NumericValue(image, bits)) {
+        return std::to_string(*value);
     }
     std::string text;
     if (bits.first % 8 == 0 && bits.end % 8 == 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,6 +34,10 @@ std::vector<LiveEntry> LiveEntries(bool withAreas);
 bool IsSet(std::span<const std::uint8_t> image, s7::BitSpan bits);
 // True when `bits` hold the same value in both images.
 bool SameValue(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b, s7::BitSpan bits);
+
+// The value of a bit, byte, word or double word (S7 stores the high byte
+// first); nothing for a longer area.
+std::optional<std::uint32_t> NumericValue(std::span<const std::uint8_t> image, s7::BitSpan bits);
 
 // A bit is 0 or 1; a byte, word or double word its unsigned decimal value
 // (S7 stores the high byte first); a longer area its bytes in hexadecimal,

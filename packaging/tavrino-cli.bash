@@ -28,6 +28,7 @@ _tavrino_cli()
         [texts]="--format --get FILE"
         [source]="--dialect --name"
         [xref]="--format --db59 FILE"
+        [read]="--rack --slot --timeout --all --format --excel"
     )
     # One line per option that takes a value: the values to offer (empty when
     # the value is free text).
@@ -41,6 +42,9 @@ _tavrino_cli()
         [--dialect]="step7 tia"
         [--name]=""
         [--db59]=""
+        [--rack]=""
+        [--slot]=""
+        [--timeout]=""
     )
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" prefix=""
