@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
+#include <memory>
 #include <vector>
 
 #include "ui/app_state.h"
@@ -58,6 +59,10 @@ public:
     void Label17DblClick() override;
     void SetStatusPanelText(int panel, const QString& text) override;
     void RunHandler(const std::function<void()>& handler) override;
+    const LiveValues* Live() const override
+    {
+        return m_live.get();
+    }
 
     QWidget* Client; // the client area above the status bar
     StatusBar* StatusBar1;
@@ -116,7 +121,8 @@ private:
     std::vector<QWidget*> m_groups;
     // The screens' blinking pictures, with the phase in which each shows.
     std::vector<BlinkingPicture> m_blinkingPictures;
-    int m_handlerDepth = 0; // handlers run nested inside one another
+    int m_handlerDepth = 0;             // handlers run nested inside one another
+    std::unique_ptr<LiveValues> m_live; // DB59 as last read; null offline
 };
 
 } // namespace tavrino

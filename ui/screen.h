@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ui/blinking_pictures.h"
+#include "ui/live_values.h"
 
 namespace tavrino {
 
@@ -24,6 +25,15 @@ public:
 
     // Called by HideAllGroups after the last group box is hidden.
     virtual void AllGroupsHidden() {}
+
+    // Marks the live values of what the screen shows, or takes every mark
+    // away when `live` is null (offline). Called after every read that
+    // changed something, on connecting and on disconnecting; a screen whose
+    // selection changes asks ScreenHost::Live() itself.
+    virtual void ShowLive(const LiveValues* live)
+    {
+        static_cast<void>(live);
+    }
 
 protected:
     ~Screen() = default;

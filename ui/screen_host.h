@@ -9,6 +9,8 @@
 #include <functional>
 #include <type_traits>
 
+#include "ui/live_values.h"
+
 namespace tavrino {
 
 // The caption beside every setup line; a double-click on it copies the data
@@ -28,6 +30,8 @@ public:
     // the control with the focus, the focus moves to the first control of
     // what is shown now.
     virtual void RunHandler(const std::function<void()>& handler) = 0;
+    // DB59 as last read from the PLC; null while offline.
+    virtual const LiveValues* Live() const = 0;
 
 protected:
     ~ScreenHost() = default;
