@@ -81,7 +81,9 @@ add_library(snap7 SHARED
 target_include_directories(snap7 PRIVATE ${snap7_src}/sys ${snap7_src}/core ${snap7_src}/lib)
 # Its public header as a system header: its warnings are not ours.
 target_include_directories(snap7 SYSTEM INTERFACE ${snap7_tree}/src)
-set_target_properties(snap7 PROPERTIES CXX_STANDARD 11 CXX_EXTENSIONS ON)
+# C++11 as it was written, and nothing of Qt's moc that the window's build
+# turns on for every target.
+set_target_properties(snap7 PROPERTIES CXX_STANDARD 11 CXX_EXTENSIONS ON AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
 # Third-party code, built as it is: no warnings, and its server keeps
 # unaligned packet structures that the alignment sanitizer would stop on.
 target_compile_options(snap7 PRIVATE -w $<$<CXX_COMPILER_ID:GNU,Clang>:-fno-sanitize=alignment>)

@@ -85,6 +85,53 @@ std::optional<std::string> ResolveIpv4(const std::string& host)
     return std::string(text.data());
 }
 
+#ifdef _WIN32
+// snap7's client on Windows pings the host (ICMP) and then connects
+// blocking, for as long as the system tries. Firewalls drop pings, and
+// wine may not be allowed to send one, so a PLC that takes connections
+// looked unreachable. The connection is tried here instead, bounded by the
+// timeout, as snap7 bounds its own connect on other systems; then snap7
+// connects without a ping. The socket error, or 0 when it connected.
+int TryConnect(const std::string& ip, std::uint16_t port, int timeoutMs)
+{
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) {
+        return WSAGetLastError();
+    }
+    u_long nonBlocking = 1;
+    ioctlsocket(s, FIONBIO, &nonBlocking);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    inet_pton(AF_INET, ip.c_str(), &address.sin_addr);
+    int error = 0;
+    if (connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        error = WSAGetLastError();
+    }
+    if (error == WSAEWOULDBLOCK) {
+        fd_set connected;
+        fd_set failed;
+        FD_ZERO(&connected);
+        FD_ZERO(&failed);
+        FD_SET(s, &connected);
+        FD_SET(s, &failed);
+        timeval wait{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+        const int ready = select(0, nullptr, &connected, &failed, &wait);
+        if (ready == 0) {
+            error = WSAETIMEDOUT;
+        } else if (ready < 0) {
+            error = WSAGetLastError();
+        } else {
+            int length = sizeof error;
+            error = 0;
+            getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &length);
+        }
+    }
+    closesocket(s);
+    return error;
+}
+#endif
+
 } // namespace
 
 PlcLink::PlcLink() : client_(Cli_Create()) {}
@@ -116,7 +163,16 @@ std::optional<LinkError> PlcLink::Connect(const PlcEndpoint& endpoint)
     std::uint16_t port = endpoint.port;
     std::int32_t timeout = endpoint.timeoutMs;
     Cli_SetParam(client_, p_u16_RemotePort, &port);
+#ifdef _WIN32
+    if (const int error = TryConnect(*ip, port, timeout)) {
+        return Failure(error, true);
+    }
+    std::int32_t noPing = 0;
+    Cli_SetParam(client_, p_i32_PingTimeout, &noPing);
+#else
+    // Elsewhere snap7 pings no one: its ping timeout bounds the connect.
     Cli_SetParam(client_, p_i32_PingTimeout, &timeout);
+#endif
     Cli_SetParam(client_, p_i32_SendTimeout, &timeout);
     Cli_SetParam(client_, p_i32_RecvTimeout, &timeout);
     const int code = Cli_ConnectTo(client_, ip->c_str(), endpoint.rack, endpoint.slot);
