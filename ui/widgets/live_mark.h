@@ -1,0 +1,53 @@
+// The one look of live values, the same on every screen: what is set in the
+// PLC is green, like a lit lamp on the panel. A lamp beside an address
+// field, a filled cell in a grid or list, a value in green beside its field.
+// Offline no mark is shown, so the screens look exactly as without a PLC.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QWidget>
+#include <optional>
+
+namespace tavrino {
+
+// A bit that is 1: the lamp lit, the cell or number filled.
+inline const QColor kLiveSetColour(0x00, 0xB4, 0x00);
+// Text on kLiveSetColour.
+inline const QColor kLiveSetTextColour(Qt::white);
+// A bit that is 0: the lamp dark.
+inline const QColor kLiveClearColour(0x5A, 0x5A, 0x5A);
+
+// A round lamp, 11 by 11 pixels, placed beside an address field: hidden
+// offline (no state), dark for 0, lit for 1. Its tooltip says which.
+class LiveLamp : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit LiveLamp(QWidget* parent);
+
+    void SetState(std::optional<bool> on);
+    std::optional<bool> State() const
+    {
+        return m_on;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<bool> m_on;
+};
+
+// A live value beside its field (a counter, the setup-line word), in the
+// lamp's green: hidden offline (no text).
+class LiveValueLabel : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit LiveValueLabel(QWidget* parent);
+
+    void SetValue(const std::optional<QString>& text);
+};
+
+} // namespace tavrino
