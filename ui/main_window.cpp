@@ -189,6 +189,18 @@ void TForm1::RunHandler(const std::function<void()>& handler)
     }
 }
 
+void TForm1::SetLiveValues(std::optional<std::vector<std::uint8_t>> bytes)
+{
+    if (bytes) {
+        m_live = std::make_unique<LiveValues>(std::move(*bytes));
+    } else {
+        m_live.reset();
+    }
+    for (Screen* screen : m_screens) {
+        screen->ShowLive(m_live.get());
+    }
+}
+
 void TForm1::MenueBeenden1Click()
 {
     QCoreApplication::quit();

@@ -14,7 +14,9 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ui/app_state.h"
@@ -63,6 +65,9 @@ public:
     {
         return m_live.get();
     }
+    // DB59 as just read from the PLC, or nothing when the window goes
+    // offline: every screen marks it, or takes its marks away.
+    void SetLiveValues(std::optional<std::vector<std::uint8_t>> bytes);
 
     QWidget* Client; // the client area above the status bar
     StatusBar* StatusBar1;
