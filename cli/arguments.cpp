@@ -2,11 +2,23 @@
 
 #include <string>
 
+#include "s7/integers.h"
+
 namespace tavrino::cli {
 
 bool IsOption(std::string_view argument)
 {
     return argument.size() >= 2 && argument.front() == '-' && !(argument[1] >= '0' && argument[1] <= '9');
+}
+
+int OptionNumber(std::string_view option, std::string_view value, int lowest, int highest)
+{
+    const std::optional<std::int32_t> number = s7::DecimalAtMost(value, highest);
+    if (!number || *number < lowest) {
+        throw UsageError(std::string(option) + " must be a number from " + std::to_string(lowest) + " to " +
+                         std::to_string(highest) + ", got '" + std::string(value) + "'");
+    }
+    return *number;
 }
 
 bool WantsHelp(std::span<const std::string_view> arguments)

@@ -21,6 +21,10 @@ public:
 // non-digit starts one; "-" alone names standard input.
 bool IsOption(std::string_view argument);
 
+// The value of a numeric option such as --timeout; throws UsageError when
+// it is not a number from `lowest` to `highest`.
+int OptionNumber(std::string_view option, std::string_view value, int lowest, int highest);
+
 // True when -h or --help comes before any "--".
 bool WantsHelp(std::span<const std::string_view> arguments);
 

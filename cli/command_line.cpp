@@ -12,6 +12,7 @@
 #include "output.h"
 #ifdef TAVRINO_LIVE
 #include "read_command.h"
+#include "watch_command.h"
 #endif
 #include "source.h"
 #include "texts.h"
@@ -111,7 +112,7 @@ constexpr std::array kCommands{
     &kIdentifyCommand, &kMapCommand,    &kAnnotateCommand, &kCoverageCommand,
     &kTextsCommand,    &kSourceCommand, &kXrefCommand,
 #ifdef TAVRINO_LIVE
-    &kReadCommand,
+    &kReadCommand,     &kWatchCommand,
 #endif
 };
 

@@ -14,7 +14,9 @@
 //
 // The target stays off the file system: it skips argument lists in which a
 // command could open a file (texts always does; annotate, coverage and xref
-// get no operand but "-").
+// get no operand but "-"). It stays off the network too: read and watch run
+// only for --help, since they reach out to a PLC, and watch until a signal
+// stops it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -342,6 +344,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     arguments.pop_back();
     if (!StaysOffTheFileSystem(arguments)) {
         return -1; // not worth keeping in the corpus
+    }
+    if (!arguments.empty() && (arguments.front() == "read" || arguments.front() == "watch") &&
+        !WantsHelp(arguments)) {
+        return -1;
     }
 
     std::istringstream in{std::string(input)};

@@ -93,6 +93,11 @@ bool SameValue(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
     return true;
 }
 
+bool HasNumericValue(s7::BitSpan bits)
+{
+    return SingleAddress(bits).has_value();
+}
+
 std::optional<std::uint32_t> NumericValue(std::span<const std::uint8_t> image, s7::BitSpan bits)
 {
     const std::optional<s7::DataAddress> single = SingleAddress(bits);

@@ -35,6 +35,10 @@ bool IsSet(std::span<const std::uint8_t> image, s7::BitSpan bits);
 // True when `bits` hold the same value in both images.
 bool SameValue(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b, s7::BitSpan bits);
 
+// True when `bits` are a bit, byte, word or double word, whose value is a
+// number; the value of a longer area is a text of its bytes.
+bool HasNumericValue(s7::BitSpan bits);
+
 // The value of a bit, byte, word or double word (S7 stores the high byte
 // first); nothing for a longer area.
 std::optional<std::uint32_t> NumericValue(std::span<const std::uint8_t> image, s7::BitSpan bits);

@@ -29,6 +29,7 @@ _tavrino_cli()
         [source]="--dialect --name"
         [xref]="--format --db59 FILE"
         [read]="--rack --slot --timeout --all --format --excel"
+        [watch]="--interval --rack --slot --timeout --format --excel"
     )
     # One line per option that takes a value: the values to offer (empty when
     # the value is free text).
@@ -45,6 +46,7 @@ _tavrino_cli()
         [--rack]=""
         [--slot]=""
         [--timeout]=""
+        [--interval]=""
     )
 
     local cur=${COMP_WORDS[COMP_CWORD]} prev="" prefix=""

@@ -32,7 +32,7 @@ TEST(CommandList, EveryCommandListedRunsAndHasItsPartOfTheHelp)
     EXPECT_EQ(listed.err, "");
     const std::string help = RunWith({"--help"}).out;
     const std::vector<std::string> lines = Lines(listed.out);
-    ASSERT_EQ(lines.size(), 8u) << listed.out;
+    ASSERT_EQ(lines.size(), 9u) << listed.out;
     std::string names;
     for (const std::string& line : lines) {
         const std::size_t tab = line.find('\t');
@@ -47,7 +47,7 @@ TEST(CommandList, EveryCommandListedRunsAndHasItsPartOfTheHelp)
         EXPECT_NE(run.err.find("unknown option '--frobnicate' for " + name), std::string::npos) << run.err;
         EXPECT_NE(help.find("\n  " + name + " "), std::string::npos) << name;
     }
-    EXPECT_EQ(names, "identify map annotate coverage texts source xref read ");
+    EXPECT_EQ(names, "identify map annotate coverage texts source xref read watch ");
 }
 
 TEST(CommandList, TakesNoArgumentAndGivesWayToHelp)

@@ -5,21 +5,14 @@
 #include <vector>
 
 #include "live/panel_image.h"
+#include "live_test_support.h"
 #include "test_plc.h"
 
 namespace tavrino::live {
 namespace {
 
+using testing::Loopback;
 using testing::TestPlc;
-
-PlcEndpoint Loopback(std::uint16_t port, int timeoutMs = 1000)
-{
-    PlcEndpoint endpoint;
-    endpoint.host = "127.0.0.1";
-    endpoint.port = port;
-    endpoint.timeoutMs = timeoutMs;
-    return endpoint;
-}
 
 std::vector<std::uint8_t> PanelBytes()
 {

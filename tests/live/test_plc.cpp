@@ -95,15 +95,21 @@ TestPlc::TestPlc(Shape shape)
         Srv_RegisterArea(server_, srvAreaDB, static_cast<word>(s7::kPanelBlock), bytes_.data(),
                          static_cast<int>(bytes_.size()));
     }
+    if (shape.port != 0) {
+        port_ = shape.port;
+        Start();
+    }
     // A free port can be taken by someone else before the server binds it:
     // try a few.
-    for (int attempt = 0; attempt < 20 && !running_; ++attempt) {
+    for (int attempt = 0; shape.port == 0 && attempt < 20 && !running_; ++attempt) {
         port_ = FreeLoopbackPort();
         Start();
     }
     if (!running_) {
         Srv_Destroy(&server_);
-        throw std::runtime_error("the test PLC found no free port on 127.0.0.1");
+        throw std::runtime_error(shape.port != 0
+                                     ? "the test PLC cannot listen on 127.0.0.1:" + std::to_string(shape.port)
+                                     : "the test PLC found no free port on 127.0.0.1");
     }
 }
 

@@ -19,10 +19,12 @@ public:
     struct Shape {
         bool hasPanelBlock = true;
         std::int32_t blockBytes = 4344;
-        bool pattern = true; // else every byte 0
+        bool pattern = true;    // else every byte 0
+        std::uint16_t port = 0; // 0: a free port
     };
 
-    // Starts on a free port; throws std::runtime_error when no port works.
+    // Starts on the shape's port or a free one; throws std::runtime_error
+    // when it cannot listen.
     explicit TestPlc(Shape shape);
     TestPlc() : TestPlc(Shape{}) {}
     ~TestPlc();

@@ -1,7 +1,9 @@
 // tavrino-test-plc: the tests' PLC as a program of its own, for the tests
 // of the built tavrino-cli, the Windows check and the benchmarks. It
-// listens on 127.0.0.1 only, prints "port N" when it is ready, and then
-// takes commands on standard input, one per line:
+// listens on 127.0.0.1 only, on a free port or with --port on the given
+// one (so that a test can start it again where it was), prints "port N"
+// when it is ready, and then takes commands on standard input, one per
+// line:
 //   set BYTE.BIT 0|1    byte BYTE VALUE    stop    start    quit
 // The end of standard input ends it too.
 #include <cstdio>
@@ -17,7 +19,7 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: tavrino-test-plc [--bytes N] [--no-db59] [--zero] [--silent]\n";
+    std::cerr << "usage: tavrino-test-plc [--bytes N] [--no-db59] [--zero] [--port N] [--silent]\n";
     return 2;
 }
 
@@ -36,6 +38,13 @@ int main(int argc, char** argv)
             shape.hasPanelBlock = false;
         } else if (argument == "--zero") {
             shape.pattern = false;
+        } else if (argument == "--port" && i + 1 < argc) {
+            // Above the ports that need root, and so never S7's 102.
+            const int port = std::stoi(argv[++i]);
+            if (port < 1024 || port > 65535) {
+                return Usage();
+            }
+            shape.port = static_cast<std::uint16_t>(port);
         } else if (argument == "--silent") {
             silent = true;
         } else {
@@ -44,6 +53,9 @@ int main(int argc, char** argv)
     }
     std::unique_ptr<tavrino::testing::SilentPeer> peer;
     std::unique_ptr<TestPlc> plc;
+    if (silent && shape.port != 0) {
+        return Usage();
+    }
     if (silent) {
         peer = std::make_unique<tavrino::testing::SilentPeer>();
         std::cout << "port " << peer->Port() << std::endl;

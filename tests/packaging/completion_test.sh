@@ -44,7 +44,7 @@ expect()
 
 # Bash splits "--format=j" at the "=" unless COMP_WORDBREAKS lacks it; both
 # forms are written out here as the words bash would pass.
-expect "tavrino-cli " "annotate coverage identify map read source texts xref"
+expect "tavrino-cli " "annotate coverage identify map read source texts watch xref"
 expect "tavrino-cli xref --db59 " ""
 expect "tavrino-cli ma" "map"
 expect "tavrino-cli --" "--commands --help --version"
@@ -62,10 +62,13 @@ expect "tavrino-cli source --dialect=t" "--dialect=tia"
 expect "tavrino-cli source --name " ""
 expect "tavrino-cli read --" "--all --excel --format --help --rack --slot --timeout"
 expect "tavrino-cli read --slot " ""
+expect "tavrino-cli watch --" "--excel --format --help --interval --rack --slot --timeout"
+expect "tavrino-cli watch plc1 --interval " ""
+expect "tavrino-cli watch --format=t" "--format=tsv"
 
 # The program's own list, by a path as well; a program that cannot be run or
 # fails gives no command names and no message on the terminal.
-expect "$program " "annotate coverage identify map read source texts xref"
+expect "$program " "annotate coverage identify map read source texts watch xref"
 # shellcheck disable=SC2088 # the ~ as typed, which the completion expands
 HOME=$bin expect "~/on-path/tavrino-cli ma" "map"
 expect "$bin/missing/tavrino-cli " ""
