@@ -20,6 +20,10 @@ echo "== tavrino-cli"
 bench/cli_identify.py
 echo "== tavrino-cli xref"
 bench/cli_xref.py
+echo "== tavrino-cli read against a bare snap7 client (test PLC on 127.0.0.1)"
+build/release/live_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+echo "== tavrino-cli watch, 1 and 32 test PLCs"
+bench/live_watch.py
 echo "== start-up"
 bench/startup.py --pairs 31 --instructions
 if [ "${1:-}" = --idle ]; then
