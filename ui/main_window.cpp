@@ -6,7 +6,9 @@
 
 #include "core/screen_addresses.h"
 #include "ui/clipboard_monitor.h"
+#include "ui/connect_dialog.h"
 #include "ui/info_dialog.h"
+#include "ui/online_connection.h"
 #include "ui/screens/cycle_type_screen.h"
 #include "ui/screens/fault_message_screen.h"
 #include "ui/screens/search_bit_panel.h"
@@ -65,6 +67,7 @@ TForm1::TForm1(Clipboard& clipboard, QWidget* parent)
         const std::vector<BlinkingPicture> pictures = screen->BlinkingPictures();
         m_blinkingPictures.insert(m_blinkingPictures.end(), pictures.begin(), pictures.end());
     }
+    Connection = new OnlineConnection(this);
     ConnectHandlers();
     StartClipboardMonitor();
     resize(kClientWidth, menuBar()->sizeHint().height() + kClientHeight);
@@ -85,6 +88,10 @@ void TForm1::BuildMenu()
     Programm1 = Named(bar->addMenu(QStringLiteral("Programm")), "Programm1");
     MenueBeenden1 = Named(Programm1->addAction(QStringLiteral("Beenden")), "MenueBeenden1");
     Haupt = Named(bar->addAction(QStringLiteral("Hauptauswahl")), "Haupt");
+    Online1 = Named(bar->addMenu(QStringLiteral("Online")), "Online1");
+    Verbinden1 = Named(Online1->addAction(QStringLiteral("Verbinden…")), "Verbinden1");
+    Trennen1 = Named(Online1->addAction(QStringLiteral("Trennen")), "Trennen1");
+    Trennen1->setEnabled(false);
     // Present but hidden and disabled: nothing ever offers them.
     OpenProject = Named(bar->addAction(QStringLiteral("Projekt  öffnen")), "OpenProject");
     Debug = Named(bar->addAction(QStringLiteral("Debug")), "Debug");
@@ -117,6 +124,9 @@ void TForm1::ConnectHandlers()
 {
     ConnectHandler(*this, MenueBeenden1, &QAction::triggered, this, &TForm1::MenueBeenden1Click);
     ConnectHandler(*this, Haupt, &QAction::triggered, this, &TForm1::HauptClick);
+    ConnectHandler(*this, Verbinden1, &QAction::triggered, this, &TForm1::Verbinden1Click);
+    ConnectHandler(*this, Trennen1, &QAction::triggered, this, &TForm1::Trennen1Click);
+    connect(Connection, &OnlineConnection::Updated, this, &TForm1::OnlineUpdated);
     ConnectHandler(*this, Selection.ButtonStatuszeile, &QPushButton::clicked, this,
                    &TForm1::ButtonStatuszeileClick);
     ConnectHandler(*this, Selection.ButtonEinrichtBild1, &QPushButton::clicked, Setup,
@@ -201,6 +211,33 @@ void TForm1::SetLiveValues(std::optional<std::vector<std::uint8_t>> bytes)
     }
 }
 
+void TForm1::ConnectTo(const live::PlcEndpoint& endpoint)
+{
+    Connection->Connect(endpoint);
+}
+
+void TForm1::Verbinden1Click()
+{
+    if (!DialogVerbinden) {
+        DialogVerbinden = new ConnectDialog(this);
+    }
+    if (const std::optional<live::PlcEndpoint> endpoint = DialogVerbinden->Ask()) {
+        ConnectTo(*endpoint);
+    }
+}
+
+void TForm1::Trennen1Click()
+{
+    Connection->Disconnect();
+}
+
+void TForm1::OnlineUpdated()
+{
+    Trennen1->setEnabled(Connection->Online());
+    StatusBar1->SetOnlineText(Connection->StatusText());
+    SetLiveValues(Connection->Bytes());
+}
+
 void TForm1::MenueBeenden1Click()
 {
     QCoreApplication::quit();
@@ -239,6 +276,10 @@ void TForm1::Timer1Timer()
         StatusBar1->SetPanelText(1, QStringLiteral("Zwischenablage: -"));
     }
     Blink(m_state.BlinkPhase, m_blinkingPictures);
+    // The polls per second move without a change in DB59.
+    if (Connection->Online()) {
+        StatusBar1->SetOnlineText(Connection->StatusText());
+    }
 }
 
 // Info dialog.

@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "live/plc_endpoint.h"
 #include "ui/app_state.h"
 #include "ui/blinking_pictures.h"
 #include "ui/clipboard.h"
@@ -40,6 +41,8 @@ class WorkpieceStatusScreen;
 class WorkpieceCounterScreen;
 class ClipboardMonitor;
 class TForm2;
+class OnlineConnection;
+class ConnectDialog;
 
 // The caption of the application's message boxes.
 inline constexpr const char* kApplicationTitle = "Tavrino";
@@ -74,6 +77,9 @@ public:
     QMenu* Programm1;
     QAction* MenueBeenden1;
     QAction* Haupt;
+    QMenu* Online1;
+    QAction* Verbinden1;
+    QAction* Trennen1;
     QAction* OpenProject;
     QAction* Debug;
     QMenu* Hilfe1;
@@ -96,6 +102,12 @@ public:
     QTimer* Timer1;
     ClipboardMonitor* Monitor;
 
+    // Online: DB59 polled from a PLC off the GUI thread; every screen marks
+    // what it shows, the status bar says how the connection stands.
+    void ConnectTo(const live::PlcEndpoint& endpoint);
+    OnlineConnection* Connection = nullptr;
+    ConnectDialog* DialogVerbinden = nullptr; // made at the first "Verbinden…"
+
     // The Info dialog, created by the application right after this window.
     void Info1Click();
     TForm2* Form2 = nullptr;
@@ -117,6 +129,9 @@ private:
 
     void MenueBeenden1Click();
     void HauptClick();
+    void Verbinden1Click();
+    void Trennen1Click();
+    void OnlineUpdated();
     void ButtonStatuszeileClick();
 
     AppState m_state;
