@@ -255,7 +255,7 @@ private slots:
         TForm1 form(clipboard);
         form.SetLiveValues(Db59With(kSetBits));
         form.WorkpieceStatus->ButtonStatusClick();
-        m_screen = form.WorkpieceStatus;
+        m_screen = form.WorkpieceStatus; // what the helpers read; init sets it again
         QCOMPARE(FilledFields(), kSetFields);
         QCOMPARE(Lamps(), (QStringList{kLampLit, kLampDark}));
     }
