@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "live_test_support.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 #include "ui/screens/cycle_type_screen.h"
@@ -28,6 +29,11 @@ private:
     FakeClipboard m_clipboard;
     std::unique_ptr<TForm1> m_form;
     CycleTypeScreen* m_screen = nullptr;
+
+    // Cycle types 1, 4 and 8.
+    static inline const std::vector<const char*> kSetBits{"90.0", "90.3", "90.7"};
+    static constexpr int kAusCol = 0;
+    static constexpr int kEinCol = 1;
 
 private slots:
     void init()
@@ -168,6 +174,80 @@ private slots:
         m_screen->EditTaktart->setText(QStringLiteral("eigene Adresse"));
         DoubleClick(m_screen->EditTaktart);
         QCOMPARE(m_clipboard.Last(), QStringLiteral("eigene Adresse"));
+    }
+
+    // The values are read while the screen is closed and stay while the
+    // selection changes: the "Ein" cell of every cycle type whose bit is 1 is
+    // filled, and the lamp shows the selected type's bit.
+    void liveMarks_data()
+    {
+        QTest::addColumn<bool>("onNames"); // StringGrid8, else StringGrid9
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QString>("lamp");
+        QTest::newRow("4. Taktart") << true << 3 << 0 << kLampLit;
+        QTest::newRow("5. Taktart") << true << 4 << 0 << kLampDark;
+        QTest::newRow("Ein of row 8") << false << 7 << kEinCol << kLampLit;
+        QTest::newRow("Aus of row 2") << false << 1 << kAusCol << kLampDark;
+    }
+
+    void liveMarks()
+    {
+        QFETCH(bool, onNames);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QString, lamp);
+        const QVariantList offline = CellColours(m_screen->StringGrid8) + CellColours(m_screen->StringGrid9);
+        m_form->Haupt->trigger();
+        m_form->SetLiveValues(Db59With(kSetBits));
+        Click(m_form->Selection.ButtonTaktart);
+        ClickCell(onNames ? m_screen->StringGrid8 : m_screen->StringGrid9, row, col);
+        QCOMPARE(FilledRows(m_screen->StringGrid9, kEinCol), (QList<int>{0, 3, 7}));
+        QCOMPARE(FilledRows(m_screen->StringGrid9, kAusCol), QList<int>{});
+        QCOMPARE(FilledRows(m_screen->StringGrid8, 0), QList<int>{});
+        QCOMPARE(Lamp(m_screen->LampTaktart), lamp);
+
+        m_form->SetLiveValues(Db59With({}));
+        QCOMPARE(FilledRows(m_screen->StringGrid9, kEinCol), QList<int>{});
+        QCOMPARE(Lamp(m_screen->LampTaktart), kLampDark);
+
+        m_form->SetLiveValues(Db59With(kSetBits));
+        m_form->SetLiveValues(std::nullopt);
+        QCOMPARE(CellColours(m_screen->StringGrid8) + CellColours(m_screen->StringGrid9), offline);
+        QCOMPARE(Lamp(m_screen->LampTaktart), kLampHidden);
+    }
+
+    void valuesReadBeforeTheFirstOpeningShowAtOnce()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        form.SetLiveValues(Db59With(kSetBits));
+        form.CycleTypes->ButtonTaktartClick();
+        QCOMPARE(FilledRows(form.CycleTypes->StringGrid9, kEinCol), (QList<int>{0, 3, 7}));
+        QCOMPARE(Lamp(form.CycleTypes->LampTaktart), kLampLit);
+    }
+
+    // Where the selected cell is filled, the fill stays inside and the
+    // selection's colour at its edge; offline the grid is drawn as before.
+    void selectedFilledCellShowsBoth()
+    {
+        StringGrid* grid = m_screen->StringGrid9;
+        ClickCell(grid, 3, kEinCol);
+        const QRect cell = grid->visualRect(grid->model()->index(3, kEinCol));
+        const QPoint edge(cell.left(), cell.center().y());
+        const QPoint inside(cell.right() - 5, cell.center().y());
+        const QImage offline = grid->viewport()->grab().toImage();
+        QVERIFY(offline.pixelColor(inside) != kLiveSetColour);
+
+        m_form->SetLiveValues(Db59With(kSetBits));
+        const QImage online = grid->viewport()->grab().toImage();
+        QCOMPARE(online.pixelColor(inside), kLiveSetColour);
+        QCOMPARE(online.pixelColor(edge), offline.pixelColor(edge));
+        const QRect unselected = grid->visualRect(grid->model()->index(0, kEinCol));
+        QCOMPARE(online.pixelColor(unselected.topLeft()), kLiveSetColour);
+
+        m_form->SetLiveValues(std::nullopt);
+        QCOMPARE(grid->viewport()->grab().toImage(), offline);
     }
 
     void rowLabelsStandBesideTheirRowsAndTabOrder()

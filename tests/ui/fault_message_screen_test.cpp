@@ -3,6 +3,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "live_test_support.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 #include "ui/screens/fault_message_screen.h"
@@ -19,6 +20,10 @@ private:
     FakeClipboard m_clipboard;
     std::unique_ptr<TForm1> m_form;
     FaultMessageScreen* m_screen = nullptr;
+
+    // Faults 1, 6, 16, 17 and 33, messages 17 and 32.
+    static inline const std::vector<const char*> kSetBits{"262.0", "262.5", "263.7", "264.0",
+                                                          "266.0", "128.0", "129.7"};
 
     // Opens a view from the main selection, as the user does.
     void Open(View view)
@@ -274,6 +279,63 @@ private slots:
         QCOMPARE(m_clipboard.Last(), QStringLiteral("DB59.DBX1.0 eigener Text"));
         QCOMPARE(m_form->StatusBar1->PanelText(0),
                  QStringLiteral("Daten durch Doppelklick in Zwischenablage kopieren!"));
+    }
+
+    // The values are read while the screen is closed and stay while the view
+    // and the block change: the numbers of the shown block whose bit is 1
+    // are filled, and the lamp shows the selected number's bit.
+    void liveMarks_data()
+    {
+        QTest::addColumn<View>("view");
+        QTest::addColumn<int>("block");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QList<int>>("filled");
+        QTest::addColumn<QString>("lamp");
+        QTest::newRow("fault 6 of 1..16") << View::Faults << 0 << 5 << QList<int>{0, 5, 15} << kLampLit;
+        QTest::newRow("fault 20 of 17..32") << View::Faults << 1 << 3 << QList<int>{0} << kLampDark;
+        QTest::newRow("fault 33 of 33..48") << View::Faults << 2 << 0 << QList<int>{0} << kLampLit;
+        QTest::newRow("message 1 of 1..16") << View::Messages << 0 << 0 << QList<int>{} << kLampDark;
+        QTest::newRow("message 32 of 17..32") << View::Messages << 1 << 15 << QList<int>{0, 15} << kLampLit;
+        QTest::newRow("message 20 of 17..32") << View::Messages << 1 << 3 << QList<int>{0, 15} << kLampDark;
+    }
+
+    void liveMarks()
+    {
+        QFETCH(View, view);
+        QFETCH(int, block);
+        QFETCH(int, row);
+        QFETCH(QList<int>, filled);
+        QFETCH(QString, lamp);
+        StringGrid* grid = m_screen->StringGrid4;
+        Open(View::Faults);
+        const QVariantList offline = CellColours(grid);
+        m_form->Haupt->trigger();
+        m_form->SetLiveValues(Db59With(kSetBits));
+        Open(view);
+        Click(Block(block));
+        ClickCell(grid, row, 1);
+        QCOMPARE(FilledRows(grid, 0), filled);
+        QCOMPARE(FilledRows(grid, 1), QList<int>{}); // the texts and the selection keep their look
+        QCOMPARE(Lamp(m_screen->LampStMe), lamp);
+        QVERIFY(m_screen->LampStMe->isVisible());
+
+        // A read that clears every bit empties the numbers and darkens the lamp.
+        m_form->SetLiveValues(Db59With({}));
+        QCOMPARE(FilledRows(grid, 0), QList<int>{});
+        QCOMPARE(Lamp(m_screen->LampStMe), kLampDark);
+
+        m_form->SetLiveValues(Db59With(kSetBits));
+        m_form->SetLiveValues(std::nullopt);
+        QCOMPARE(CellColours(grid), offline);
+        QCOMPARE(Lamp(m_screen->LampStMe), kLampHidden);
+    }
+
+    void valuesReadBeforeTheFirstOpeningShowAtOnce()
+    {
+        m_form->SetLiveValues(Db59With(kSetBits));
+        Open(View::Faults);
+        QCOMPARE(FilledRows(m_screen->StringGrid4, 0), (QList<int>{0, 5, 15}));
+        QCOMPARE(Lamp(m_screen->LampStMe), kLampLit);
     }
 
     void hideAllGroupsHidesBothScreens()

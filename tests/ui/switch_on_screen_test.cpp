@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "live_test_support.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 #include "ui/screens/switch_on_screen.h"
@@ -19,6 +20,14 @@ private:
     SwitchOnScreen* m_screen = nullptr;
 
     static inline const QString kHint = QStringLiteral("Daten durch Doppelklick in Zwischenablage kopieren!");
+    // Condition 1 '+', condition 3 '-', condition 17 '+', condition 48 '-' and '+'.
+    static inline const std::vector<const char*> kSetBits{"1780.0", "1780.5", "1784.0", "1791.7", "1791.6"};
+
+    // The lamps of state '-' and state '+'.
+    QStringList Lamps() const
+    {
+        return {Lamp(m_screen->LampEBli), Lamp(m_screen->LampEBre)};
+    }
 
     StringGrid* Grid(int number) const
     {
@@ -246,6 +255,68 @@ private slots:
         QCOMPARE(message, QStringLiteral("Zwischenablage kann nicht geöffnet werden."));
         QCOMPARE(m_form->StatusBar1->PanelText(0), kHint);
         QCOMPARE(m_form->State().ClipboardText, QStringLiteral("DB59.DBX1781.1"));
+    }
+
+    // The values are read while the screen is closed and stay while the
+    // group and the row change: the state cells of the shown group whose bit
+    // is 1 are filled, and the lamps show the selected condition's bits.
+    void liveMarks_data()
+    {
+        QTest::addColumn<int>("bytes"); // how many bytes of DB59 the read returns
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QList<int>>("minus");
+        QTest::addColumn<QList<int>>("plus");
+        QTest::addColumn<QStringList>("lamps");
+        QTest::newRow("condition 3") << 2048 << 1 << 2 << QList<int>{2} << QList<int>{0}
+                                     << QStringList{kLampLit, kLampDark};
+        QTest::newRow("condition 17")
+            << 2048 << 2 << 0 << QList<int>{} << QList<int>{0} << QStringList{kLampDark, kLampLit};
+        QTest::newRow("condition 48, both set")
+            << 2048 << 3 << 15 << QList<int>{15} << QList<int>{15} << QStringList{kLampLit, kLampLit};
+        QTest::newRow("a read that ends before the conditions")
+            << 1780 << 1 << 2 << QList<int>{} << QList<int>{} << QStringList{kLampHidden, kLampHidden};
+    }
+
+    void liveMarks()
+    {
+        QFETCH(int, bytes);
+        QFETCH(int, group);
+        QFETCH(int, row);
+        QFETCH(QList<int>, minus);
+        QFETCH(QList<int>, plus);
+        QFETCH(QStringList, lamps);
+        const QVariantList offline = CellColours(m_screen->StringGrid5) + CellColours(m_screen->StringGrid7);
+        m_form->Haupt->trigger();
+        m_form->SetLiveValues(Db59With(kSetBits, bytes));
+        Click(m_form->Selection.ButtonEinschalt);
+        Click(Group(group));
+        ClickCell(m_screen->StringGrid6, row, 0);
+        QCOMPARE(FilledRows(m_screen->StringGrid5, 0), minus);
+        QCOMPARE(FilledRows(m_screen->StringGrid7, 0), plus);
+        QCOMPARE(FilledRows(m_screen->StringGrid6, 0), QList<int>{});
+        QCOMPARE(Lamps(), lamps);
+
+        m_form->SetLiveValues(Db59With({}));
+        QCOMPARE(FilledRows(m_screen->StringGrid5, 0), QList<int>{});
+        QCOMPARE(FilledRows(m_screen->StringGrid7, 0), QList<int>{});
+        QCOMPARE(Lamps(), (QStringList{kLampDark, kLampDark}));
+
+        m_form->SetLiveValues(Db59With(kSetBits));
+        m_form->SetLiveValues(std::nullopt);
+        QCOMPARE(CellColours(m_screen->StringGrid5) + CellColours(m_screen->StringGrid7), offline);
+        QCOMPARE(Lamps(), (QStringList{kLampHidden, kLampHidden}));
+    }
+
+    void valuesReadBeforeTheFirstOpeningShowAtOnce()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        form.SetLiveValues(Db59With(kSetBits));
+        form.SwitchOn->ButtonEinschaltClick();
+        QCOMPARE(FilledRows(form.SwitchOn->StringGrid5, 0), QList<int>{2});
+        QCOMPARE(FilledRows(form.SwitchOn->StringGrid7, 0), QList<int>{0});
+        QCOMPARE(Lamp(form.SwitchOn->LampEBre), kLampLit);
     }
 
     void rowsAreLevelWithTheirLabels()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "live_test_support.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 #include "ui/screens/workpiece_status_screen.h"
@@ -41,9 +42,29 @@ private:
         return {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), Outputs().last()};
     }
 
+    // The lamps of the OK and the present bit.
+    QStringList Lamps() const
+    {
+        return {Lamp(m_screen->LampStatusIO), Lamp(m_screen->LampStatusVorh)};
+    }
+
+    // The rows filled in each field column: nio, io, n. vorh, vorh.
+    QList<QList<int>> FilledFields() const
+    {
+        QList<QList<int>> fields;
+        for (int c = 0; c < 4; ++c) {
+            fields << FilledRows(m_screen->StringGrid10, c);
+        }
+        return fields;
+    }
+
     FakeClipboard m_clipboard;
     std::unique_ptr<TForm1> m_form;
     WorkpieceStatusScreen* m_screen = nullptr;
+
+    // Workpiece 1 OK, workpiece 6 present, workpiece 16 OK.
+    static inline const std::vector<const char*> kSetBits{"294.1", "295.2", "297.7"};
+    static inline const QList<QList<int>> kSetFields{{}, {0, 15}, {}, {5}};
 
 private slots:
     void init()
@@ -184,6 +205,59 @@ private slots:
                  (QStringList{QStringLiteral("DB59.DBX294.5"), QStringLiteral("DB59.DBX294.4"),
                               QStringLiteral("56"), QStringLiteral("DB59.DBW79"),
                               QStringLiteral("eigene Adresse")}));
+    }
+
+    // The values are read while the screen is closed and stay while the
+    // selection changes: the "io" field of every workpiece whose OK bit is 1
+    // and the "vorh." field where its present bit is 1 are filled, and the
+    // lamps show the selected workpiece's bits.
+    void liveMarks_data()
+    {
+        QTest::addColumn<bool>("onNames"); // StringGrid11, else StringGrid10
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        QTest::addColumn<QStringList>("lamps");
+        QTest::newRow("6, io") << false << 5 << 1 << QStringList{kLampDark, kLampLit};
+        QTest::newRow("16, vorh.") << false << 15 << 3 << QStringList{kLampLit, kLampDark};
+        QTest::newRow("9, nio") << false << 8 << 0 << QStringList{kLampDark, kLampDark};
+        QTest::newRow("Werkstück 1") << true << 0 << 0 << QStringList{kLampLit, kLampDark};
+    }
+
+    void liveMarks()
+    {
+        QFETCH(bool, onNames);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        QFETCH(QStringList, lamps);
+        const QVariantList offline =
+            CellColours(m_screen->StringGrid10) + CellColours(m_screen->StringGrid11);
+        m_form->Haupt->trigger();
+        m_form->SetLiveValues(Db59With(kSetBits));
+        Click(m_form->Selection.ButtonStatus);
+        ClickCell(onNames ? m_screen->StringGrid11 : m_screen->StringGrid10, row, col);
+        QCOMPARE(FilledFields(), kSetFields);
+        QCOMPARE(FilledRows(m_screen->StringGrid11, 0), QList<int>{});
+        QCOMPARE(Lamps(), lamps);
+
+        m_form->SetLiveValues(Db59With({}));
+        QCOMPARE(FilledFields(), (QList<QList<int>>{{}, {}, {}, {}}));
+        QCOMPARE(Lamps(), (QStringList{kLampDark, kLampDark}));
+
+        m_form->SetLiveValues(Db59With(kSetBits));
+        m_form->SetLiveValues(std::nullopt);
+        QCOMPARE(CellColours(m_screen->StringGrid10) + CellColours(m_screen->StringGrid11), offline);
+        QCOMPARE(Lamps(), (QStringList{kLampHidden, kLampHidden}));
+    }
+
+    void valuesReadBeforeTheFirstOpeningShowAtOnce()
+    {
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        form.SetLiveValues(Db59With(kSetBits));
+        form.WorkpieceStatus->ButtonStatusClick();
+        m_screen = form.WorkpieceStatus; // what the helpers read; init sets it again
+        QCOMPARE(FilledFields(), kSetFields);
+        QCOMPARE(Lamps(), (QStringList{kLampLit, kLampDark}));
     }
 
     void tabOrder()

@@ -28,6 +28,7 @@ CycleTypeScreen::CycleTypeScreen(QWidget* client, AppState& state, ScreenHost& h
     StringGrid9->setRowPitch(kGridRowPitch);
     StringGrid9->setColPitch(0, 51);
     StringGrid9->setColPitch(1, 51);
+    AllowLiveCells(StringGrid9);
 
     // The row labels show the panel's line numbers, each level with its row.
     for (int t = 0; t < kCycleTypeCount; ++t) {
@@ -49,6 +50,7 @@ CycleTypeScreen::CycleTypeScreen(QWidget* client, AppState& state, ScreenHost& h
     EditTaktart = Placed(new DblClickEdit(Text(CycleTypeAddress(0)), box), "EditTaktart",
                          {kAusEinGridLeft, 204, 107, 21});
     EditTaktart->setFont(BoldFont());
+    LampTaktart = Named(LampBeside(EditTaktart), "LampTaktart");
 
     Label34 = MakeLabel<DblClickLabel>(box, "Label34", QString::fromUtf8(kSetupLineCaption), 7,
                                        kBottomLineTop + 3, true);
@@ -100,6 +102,7 @@ void CycleTypeScreen::ButtonTaktartClick()
         StringGrid8->setCell(0, r, Text(CycleTypeName(r)));
     }
     // The selection and the edits stay as the last visit left them.
+    ShowLive(m_host.Live());
 }
 
 void CycleTypeScreen::StringGrid8Click()
@@ -110,6 +113,17 @@ void CycleTypeScreen::StringGrid8Click()
     const int type = StringGrid8->row();
     EditTaktart->setText(Text(CycleTypeAddress(type, m_state.CycleTypeBase)));
     EditERzeileTaktart->setText(QString::number(CycleTypeSetupLine(m_state.SetupLineBase, type)));
+    ShowLive(m_host.Live());
+}
+
+void CycleTypeScreen::ShowLive(const LiveValues* live)
+{
+    constexpr int kEinCol = 1;
+    for (int t = 0; t < kCycleTypeCount; ++t) {
+        SetLiveCell(StringGrid9->item(t, kEinCol),
+                    LiveBit(live, AddBits(m_state.CycleTypeBase, t)).value_or(false));
+    }
+    LampTaktart->SetState(LiveBit(live, AddBits(m_state.CycleTypeBase, StringGrid8->row())));
 }
 
 void CycleTypeScreen::StringGrid9Click()

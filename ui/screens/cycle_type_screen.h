@@ -13,6 +13,7 @@
 #include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
+#include "ui/widgets/live_mark.h"
 #include "ui/widgets/picture.h"
 #include "ui/widgets/string_grid.h"
 
@@ -29,6 +30,9 @@ public:
 
     std::vector<QWidget*> Groups() const override;
     std::vector<BlinkingPicture> BlinkingPictures() const override;
+    // Fills the "Ein" cell of every cycle type whose bit is 1 and lights the
+    // lamp of the selected one.
+    void ShowLive(const LiveValues* live) override;
 
     QGroupBox* GroupBoxTaktarten;
     std::array<QLabel*, kCycleTypeCount> RowLabels{}; // Label26 to Label33
@@ -37,6 +41,7 @@ public:
     Picture* Image4;
     Picture* ImageEinschalt; // lies over Image4 and blinks
     DblClickEdit* EditTaktart;
+    LiveLamp* LampTaktart; // the bit of the selected cycle type
     DblClickLabel* Label34;
     DblClickEdit* EditERzeileTaktart;
 

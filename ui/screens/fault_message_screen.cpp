@@ -79,6 +79,7 @@ void FaultMessageScreen::BuildOutput(QWidget* client)
 
     EditStMe = Placed(new DblClickEdit(box), "EditStMe", {7, 13, 121, 21});
     EditStMe->setFont(BoldFont());
+    LampStMe = Named(LampBeside(EditStMe), "LampStMe");
     Placed(new Picture(QStringLiteral(":/pictures/textzeilen.svg"), box), "ImageSt", {7, 40, 413, 73});
     ImageSt1 = Placed(new Picture(QStringLiteral(":/pictures/stoerungstext.svg"), box), "ImageSt1",
                       {23, 46, 142, 14});
@@ -170,6 +171,21 @@ void FaultMessageScreen::StringGrid4Click()
     if (m_state.MessageViewActive) {
         EditStMe->setText(Text(MessageAddress(index, m_state.MessageBase)));
     }
+    ShowLive(m_host.Live());
+}
+
+void FaultMessageScreen::ShowLive(const LiveValues* live)
+{
+    // Before a view is opened the list is empty and no mark was ever made.
+    if (!m_state.FaultViewActive && !m_state.MessageViewActive) {
+        return;
+    }
+    const s7::DataAddress& base = m_state.FaultViewActive ? m_state.FaultBase : m_state.MessageBase;
+    for (int r = 0; r < kRowsPerBlock; ++r) {
+        SetLiveCell(StringGrid4->item(r, 0),
+                    LiveBit(live, AddBits(base, m_blockRowOffset + r)).value_or(false));
+    }
+    LampStMe->SetState(LiveBit(live, AddBits(base, m_blockRowOffset + StringGrid4->row())));
 }
 
 void FaultMessageScreen::StringGrid4DblClick()

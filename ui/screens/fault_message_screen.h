@@ -13,6 +13,7 @@
 #include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
+#include "ui/widgets/live_mark.h"
 #include "ui/widgets/picture.h"
 #include "ui/widgets/radio_button.h"
 #include "ui/widgets/string_grid.h"
@@ -38,6 +39,9 @@ public:
     std::vector<QWidget*> Groups() const override;
     // Each view's picture blinks only while that view is the one opened last.
     std::vector<BlinkingPicture> BlinkingPictures() const override;
+    // Fills the numbers of the shown block whose bit is 1 and lights the
+    // lamp of the selected number.
+    void ShowLive(const LiveValues* live) override;
 
     // The column of the hidden table that holds the open view's numbers:
     // 0 for faults, 2 for messages; the texts stand in the next column.
@@ -61,6 +65,7 @@ public:
     std::array<RadioButton*, 3> RangeButtons{}; // RadioButton33 to RadioButton35
 
     DblClickEdit* EditStMe;
+    LiveLamp* LampStMe; // the bit of EditStMe
     // The panel line of the open view's texts.
     Picture* ImageSt1;
     Picture* ImageMeldung;

@@ -40,6 +40,8 @@ void SwitchOnScreen::BuildSelection(QWidget* client)
     StringGrid5 = makeGrid("StringGrid5", 91, {73, kRowsTop, 90, 259});
     StringGrid6 = makeGrid("StringGrid6", 226, {169, kRowsTop, 229, 259});
     StringGrid7 = makeGrid("StringGrid7", 91, {404, kRowsTop, 93, 259});
+    AllowLiveCells(StringGrid5);
+    AllowLiveCells(StringGrid7);
 
     for (int g = 0; g < kGroups; ++g) {
         auto* radio = new RadioButton(QString::number(g + 1), box);
@@ -78,6 +80,8 @@ void SwitchOnScreen::BuildOutput(QWidget* client)
     EditEBre = Placed(new DblClickEdit(box), "EditEBre", {367, 71, 114, 21});
     EditEBre->setReadOnly(true);
     EditEBre->setFont(BoldFont());
+    LampEBli = Named(LampBeside(EditEBli), "LampEBli");
+    LampEBre = Named(LampBeside(EditEBre), "LampEBre");
     Label25 = MakeLabel<DblClickLabel>(box, "Label25", QString::fromUtf8(kSetupLineCaption), 31, 99, true);
     EditERzeileEinschalt = Placed(new DblClickEdit(box), "EditERzeileEinschalt", {322, 96, 36, 21});
 
@@ -152,6 +156,23 @@ void SwitchOnScreen::StringGrid6Click()
     EditEBli->setText(Text(SwitchOnMinusAddress(index, m_state.SwitchOnBase)));
     EditEBre->setText(Text(SwitchOnPlusAddress(index, m_state.SwitchOnBase)));
     EditERzeileEinschalt->setText(QString::number(SwitchOnSetupLine(m_state.SetupLineBase, row)));
+    ShowLive(m_host.Live());
+}
+
+void SwitchOnScreen::ShowLive(const LiveValues* live)
+{
+    const auto minus = [this, live](int row) {
+        return LiveBit(live, AddBits(m_state.SwitchOnBase, SwitchOnMinusOffset(m_switchOnGroupOffset + row)));
+    };
+    const auto plus = [this, live](int row) {
+        return LiveBit(live, AddBits(m_state.SwitchOnBase, SwitchOnPlusOffset(m_switchOnGroupOffset + row)));
+    };
+    for (int r = 0; r < kRowsPerGroup; ++r) {
+        SetLiveCell(StringGrid5->item(r, 0), minus(r).value_or(false));
+        SetLiveCell(StringGrid7->item(r, 0), plus(r).value_or(false));
+    }
+    LampEBli->SetState(minus(StringGrid6->row()));
+    LampEBre->SetState(plus(StringGrid6->row()));
 }
 
 void SwitchOnScreen::StringGrid5Click()

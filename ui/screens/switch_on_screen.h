@@ -13,6 +13,7 @@
 #include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
+#include "ui/widgets/live_mark.h"
 #include "ui/widgets/radio_button.h"
 #include "ui/widgets/string_grid.h"
 
@@ -32,6 +33,9 @@ public:
     void ButtonEinschaltClick();
 
     std::vector<QWidget*> Groups() const override;
+    // Fills the state cells of the shown group whose bit is 1 and lights
+    // the lamps of the selected condition.
+    void ShowLive(const LiveValues* live) override;
 
     // The index of the marked group's first condition.
     int SwitchOnGroupOffset() const
@@ -50,6 +54,8 @@ public:
 
     DblClickEdit* EditEBli;
     DblClickEdit* EditEBre;
+    LiveLamp* LampEBli; // the bit of EditEBli
+    LiveLamp* LampEBre; // the bit of EditEBre
     DblClickLabel* Label25;
     DblClickEdit* EditERzeileEinschalt;
 

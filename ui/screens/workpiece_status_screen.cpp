@@ -16,6 +16,9 @@ constexpr int kBottomLineTop = 424;
 
 // The field texts; the leading blanks centre them roughly in their cells.
 constexpr std::array<const char*, 4> kFieldTexts{"   nio", "   io", "  n. vorh", "    vorh."};
+// The fields that a bit of 1 fills: "io" for the OK bit, "vorh." for the present bit.
+constexpr int kOkCol = 1;
+constexpr int kPresentCol = 3;
 
 } // namespace
 
@@ -36,6 +39,7 @@ WorkpieceStatusScreen::WorkpieceStatusScreen(QWidget* client, AppState& state, S
     for (int c = 0; c < 4; ++c) {
         StringGrid10->setColPitch(c, kFieldColPitch);
     }
+    AllowLiveCells(StringGrid10);
 
     // The bar right under the field grid marks the selected pair.
     const QRect bar{kFieldsGridLeft, kGridsTop + 259 + 2, 225, 11};
@@ -61,6 +65,9 @@ WorkpieceStatusScreen::WorkpieceStatusScreen(QWidget* client, AppState& state, S
     EditStatusIO->setFont(BoldFont());
     EditStatusVorh = Placed(new DblClickEdit(box), "EditStatusVorh", {kFieldsGridLeft + 110, 346, 105, 21});
     EditStatusVorh->setFont(BoldFont());
+    // The two edits stand 2 pixels apart: each lamp on its edit's outer side.
+    LampStatusIO = Named(LampBeside(EditStatusIO, Qt::LeftEdge), "LampStatusIO");
+    LampStatusVorh = Named(LampBeside(EditStatusVorh), "LampStatusVorh");
 
     Label35 = MakeLabel<DblClickLabel>(box, "Label35", QString::fromUtf8(kSetupLineCaption), 7,
                                        kBottomLineTop + 3, true);
@@ -127,6 +134,23 @@ void WorkpieceStatusScreen::StringGrid10Click()
     const int column = StringGrid10->col();
     Image7->setVisible(WorkpiecePairFlag(column) == 1);
     EditERstatus->setText(QString::number(WorkpieceSetupLine(m_state.SetupLineBase, workpiece, column)));
+    ShowLive(m_host.Live());
+}
+
+void WorkpieceStatusScreen::ShowLive(const LiveValues* live)
+{
+    const auto ok = [this, live](int workpiece) {
+        return LiveBit(live, AddBits(m_state.WorkpieceStatusBase, WorkpieceOkOffset(workpiece)));
+    };
+    const auto present = [this, live](int workpiece) {
+        return LiveBit(live, AddBits(m_state.WorkpieceStatusBase, WorkpiecePresentOffset(workpiece)));
+    };
+    for (int w = 0; w < kWorkpieceCount; ++w) {
+        SetLiveCell(StringGrid10->item(w, kOkCol), ok(w).value_or(false));
+        SetLiveCell(StringGrid10->item(w, kPresentCol), present(w).value_or(false));
+    }
+    LampStatusIO->SetState(ok(StringGrid10->row()));
+    LampStatusVorh->SetState(present(StringGrid10->row()));
 }
 
 void WorkpieceStatusScreen::StringGrid11Click()

@@ -11,6 +11,7 @@
 #include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
+#include "ui/widgets/live_mark.h"
 #include "ui/widgets/picture.h"
 #include "ui/widgets/string_grid.h"
 
@@ -27,6 +28,10 @@ public:
 
     std::vector<QWidget*> Groups() const override;
     std::vector<BlinkingPicture> BlinkingPictures() const override;
+    // Fills the "io" field of every workpiece whose OK bit is 1 and its
+    // "vorh." field where its present bit is 1, and lights the lamps of the
+    // selected workpiece.
+    void ShowLive(const LiveValues* live) override;
 
     QGroupBox* GroupBoxStatus;
     StringGrid* StringGrid11; // the workpiece names; its row follows StringGrid10
@@ -37,6 +42,8 @@ public:
     Picture* ImageStatus; // lies over Image5 and blinks
     DblClickEdit* EditStatusIO;
     DblClickEdit* EditStatusVorh;
+    LiveLamp* LampStatusIO;   // the bit of EditStatusIO, at its left
+    LiveLamp* LampStatusVorh; // the bit of EditStatusVorh, at its right
     DblClickLabel* Label35;
     DblClickEdit* EditERstatus;
 

@@ -4,10 +4,15 @@
 // Offline no mark is shown, so the screens look exactly as without a PLC.
 #pragma once
 
+#include <QAbstractItemView>
 #include <QColor>
 #include <QLabel>
+#include <QTableWidgetItem>
 #include <QWidget>
 #include <optional>
+
+#include "s7/address.h"
+#include "ui/live_values.h"
 
 namespace tavrino {
 
@@ -39,6 +44,10 @@ private:
     std::optional<bool> m_on;
 };
 
+// A lamp in the field's parent, level with the field and 4 pixels to its
+// right (or its left, where another field follows close on the right).
+LiveLamp* LampBeside(const QWidget* field, Qt::Edge side = Qt::RightEdge);
+
 // A live value beside its field (a counter, the setup-line word), in the
 // lamp's green: hidden offline (no text).
 class LiveValueLabel : public QLabel {
@@ -49,5 +58,21 @@ public:
 
     void SetValue(const std::optional<QString>& text);
 };
+
+// What a lamp shows for a bit: nothing offline or where the bytes read do
+// not reach it, else its state.
+std::optional<bool> LiveBit(const LiveValues* live, const s7::DataAddress& bit);
+
+// Lets a grid show filled cells. Where its selected cell is filled, the fill
+// stays the background and the selection is drawn as a frame in the
+// highlight colour, the focus rectangle inside it: both read. Every other
+// cell is drawn by the grid's own delegate, as before. Once per grid.
+void AllowLiveCells(QAbstractItemView* grid);
+
+// Fills a cell for a bit that is 1 (kLiveSetColour, its text in
+// kLiveSetTextColour), or gives it back its own colours. A cell that
+// already shows `set` is left untouched, so a repeated read repaints nothing;
+// a cell not made yet (null: a grid not filled yet) too.
+void SetLiveCell(QTableWidgetItem* cell, bool set);
 
 } // namespace tavrino
