@@ -6,8 +6,12 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QTableWidget>
 #include <QWidget>
 #include <optional>
+
+#include "s7/address.h"
+#include "ui/live_values.h"
 
 namespace tavrino {
 
@@ -27,6 +31,9 @@ public:
     explicit LiveLamp(QWidget* parent);
 
     void SetState(std::optional<bool> on);
+    // The state of `bit` in `live`: none offline or where the bytes read do
+    // not reach.
+    void ShowBit(const LiveValues* live, const s7::DataAddress& bit);
     std::optional<bool> State() const
     {
         return m_on;
@@ -49,5 +56,14 @@ public:
 
     void SetValue(const std::optional<QString>& text);
 };
+
+// Puts `mark` at `left` in the parent of `field`, centred on the field's
+// height; BesideRight(field) is the left edge right beside the field.
+void PlaceMark(QWidget& mark, const QWidget& field, int left);
+int BesideRight(const QWidget& field);
+
+// Fills a grid cell in kLiveSetColour for a bit that is 1, or gives it its
+// own look back. A cell is written only when its fill changes.
+void FillLiveCell(QTableWidget& grid, int row, int col, bool set);
 
 } // namespace tavrino
