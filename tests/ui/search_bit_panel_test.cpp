@@ -88,6 +88,49 @@ private slots:
         QCOMPARE(m_panel->LabelSuch->text(), QStringLiteral("HBF-Statusanzeige: Störung"));
     }
 
+    QString Lamp() const
+    {
+        return LampText(m_panel->IdentifiedBitLamp);
+    }
+
+    void identifiedBitIsShownLive()
+    {
+        const std::vector<std::uint8_t> on = PanelBytes({{88, 5}});
+        m_form->SetLiveValues(on);
+        QCOMPARE(Lamp(), QStringLiteral("-")); // nothing identified yet
+        Type(QStringLiteral("88.5"));
+        QTest::keyClick(m_panel->EditSearchBit, Qt::Key_Return);
+        QCOMPARE(Lamp(), QStringLiteral("1"));
+        VerifyMarkPlace(m_panel->IdentifiedBitLamp);
+        // Every read refreshes it while it stays identified.
+        m_form->SetLiveValues(PanelBytes({{88, 4}}));
+        QCOMPARE(Lamp(), QStringLiteral("0"));
+        m_form->SetLiveValues(std::nullopt);
+        QCOMPARE(Lamp(), QStringLiteral("-"));
+        m_form->SetLiveValues(on);
+        QCOMPARE(Lamp(), QStringLiteral("1"));
+
+        const struct {
+            const char* typed;
+            const char* lamp;
+        } cases[] = {
+            {"", "-"},       // cleared
+            {"12.8", "-"},   // rejected
+            {"4344.0", "-"}, // beyond the bytes read
+            {"89", "0"},     // completed to 89.0
+            {"88.5", "1"},
+        };
+        for (const auto& [typed, lamp] : cases) {
+            m_panel->EditSearchBit->clear();
+            Type(QString::fromLatin1(typed));
+            QCOMPARE(Lamp(), QStringLiteral("-")); // typing takes the result away
+            Click(m_panel->ButtonStartSearchBit);
+            QCOMPARE(Lamp(), QString::fromLatin1(lamp));
+        }
+        m_panel->EditSearchBit->clear();
+        QCOMPARE(Lamp(), QStringLiteral("-"));
+    }
+
     void worksByKeyboardAlone()
     {
         m_form->Haupt->trigger();

@@ -43,6 +43,27 @@ private:
         QVERIFY(s.RadioButtons[static_cast<std::size_t>(s.StringGrid1->row())]->isChecked());
     }
 
+    // The lamps of end position, release arrow and group pointer.
+    static QString Lamps(const SetupScreen& s)
+    {
+        return LampText(s.EndPositionLamp) + LampText(s.ReleaseArrowLamp) + LampText(s.GroupPointerLamp);
+    }
+
+    // The side grid's filled cells as "function,side".
+    static QStringList FilledCells(const SetupScreen& s)
+    {
+        QStringList cells;
+        for (int r = 0; r < s.StringGrid3->rowCount(); ++r) {
+            for (int c = 0; c < s.StringGrid3->columnCount(); ++c) {
+                const QTableWidgetItem* cell = s.StringGrid3->item(r, c);
+                if (cell != nullptr && cell->background() == QBrush(kLiveSetColour)) {
+                    cells << QStringLiteral("%1,%2").arg(r).arg(c);
+                }
+            }
+        }
+        return cells;
+    }
+
     FakeClipboard m_clipboard;
     std::unique_ptr<TForm1> m_form;
     SetupScreen* m_screen = nullptr;
@@ -179,6 +200,103 @@ private slots:
                  (QStringList{QStringLiteral("DB59.DBX194.0"), QStringLiteral("DB59.DBX262.0"),
                               QStringLiteral("DB59.DBX196.0"), QStringLiteral("401")}));
         QCOMPARE(MovementTexts(*m_screen), Numbers(257, 272));
+    }
+
+    void liveMarksFollowTheSelection_data()
+    {
+        QTest::addColumn<bool>("screenTwo");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("function");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("lamps");
+        QTest::addColumn<QStringList>("filled");
+        const auto row = [](const char* name, bool screenTwo, int group, int function, int side,
+                            const char* lamps, const QStringList& filled) {
+            QTest::newRow(name) << screenTwo << group << function << side << QString::fromLatin1(lamps)
+                                << filled;
+        };
+        row("1: group 1, function 1 -", false, 0, 0, 0, "000", {QStringLiteral("0,1")});
+        row("1: group 5, function 3 +", false, 4, 2, 1, "111",
+            {QStringLiteral("0,0"), QStringLiteral("2,1")});
+        row("1: group 5, function 1 +", false, 4, 0, 1, "001",
+            {QStringLiteral("0,0"), QStringLiteral("2,1")});
+        row("2: group 5, function 2 +", true, 4, 1, 1, "111", {QStringLiteral("1,1")});
+        // Screen 2's end positions start on screen 1's group pointers.
+        row("2: group 1, function 1 -", true, 0, 0, 0, "000",
+            {QStringLiteral("2,0"), QStringLiteral("10,0")});
+    }
+
+    void liveMarksFollowTheSelection()
+    {
+        QFETCH(bool, screenTwo);
+        QFETCH(int, group);
+        QFETCH(int, function);
+        QFETCH(int, side);
+        QFETCH(QString, lamps);
+        QFETCH(QStringList, filled);
+        if (screenTwo) {
+            m_screen->ButtonEinrichtBild2Click();
+        }
+        // Screen 1: end positions 130.0 on, release arrows 198.0 on, group
+        // pointers 194.0 on; screen 2: 194.0, 262.0 and 196.0 on.
+        m_form->SetLiveValues(
+            PanelBytes({{130, 1}, {146, 0}, {146, 5}, {214, 5}, {194, 4}, {210, 3}, {278, 3}, {196, 4}}));
+        // The selection changes after the values were read.
+        Click(m_screen->RadioButtons[static_cast<std::size_t>(group)]);
+        ClickCell(m_screen->StringGrid3, function, side);
+        QCOMPARE(Lamps(*m_screen), lamps);
+        QCOMPARE(FilledCells(*m_screen), filled);
+    }
+
+    void setupLineWordInBcd()
+    {
+        const struct {
+            std::uint8_t high, low;
+            std::size_t size;
+            std::optional<QString> shown;
+        } cases[] = {
+            {0x01, 0x67, 4344, QStringLiteral("167")},
+            {0x1A, 0x2B, 4344, QStringLiteral("16#1A2B")},
+            {0x00, 0x00, 4344, QStringLiteral("0")},
+            {0x01, 0x67, 80, std::nullopt}, // the bytes read end inside the word
+        };
+        for (const auto& [high, low, size, shown] : cases) {
+            std::vector<std::uint8_t> bytes = PanelBytes({}, size);
+            bytes[79] = high;
+            if (size > 80) {
+                bytes[80] = low;
+            }
+            m_form->SetLiveValues(bytes);
+            QCOMPARE(m_screen->SetupLineWordValue->isVisible(), shown.has_value());
+            if (shown) {
+                QCOMPARE(m_screen->SetupLineWordValue->text(), *shown);
+            }
+        }
+    }
+
+    void everyMarkGoesOffline()
+    {
+        Click(m_screen->RadioButtons[2]);
+        m_form->SetLiveValues(std::vector<std::uint8_t>(4344, 0xFF));
+        QCOMPARE(Lamps(*m_screen), QStringLiteral("111"));
+        QCOMPARE(FilledCells(*m_screen).size(), 32);
+        for (const QWidget* mark : std::initializer_list<const QWidget*>{
+                 m_screen->EndPositionLamp, m_screen->ReleaseArrowLamp, m_screen->GroupPointerLamp,
+                 m_screen->SetupLineWordValue}) {
+            VerifyMarkPlace(mark);
+        }
+
+        m_form->SetLiveValues(std::nullopt);
+        QCOMPARE(Lamps(*m_screen), QStringLiteral("---"));
+        QVERIFY(!m_screen->SetupLineWordValue->isVisible());
+        QCOMPARE(FilledCells(*m_screen), QStringList());
+        // Offline the cells carry no colour at all, as before the first read.
+        for (int r = 0; r < m_screen->StringGrid3->rowCount(); ++r) {
+            QVERIFY(!m_screen->StringGrid3->item(r, 0)->data(Qt::BackgroundRole).isValid());
+        }
+        // Another selection offline shows no mark either.
+        ClickCell(m_screen->StringGrid3, 4, 1);
+        QCOMPARE(Lamps(*m_screen), QStringLiteral("---"));
     }
 
     void doubleClickCopiesWhatWasJustDoubleClicked()

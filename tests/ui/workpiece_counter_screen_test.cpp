@@ -97,6 +97,65 @@ private slots:
         QCOMPARE(m_form->State().ClipboardText, copied);
     }
 
+    // A line's live mark: a counter's value, a reset lamp's "1" or "0", "-"
+    // when hidden.
+    QString Mark(std::size_t line) const
+    {
+        const LiveValueLabel* value = m_screen->CounterValues[line];
+        const LiveLamp* lamp = m_screen->ResetLamps[line];
+        if ((value == nullptr) == (lamp == nullptr)) {
+            return QStringLiteral("two marks or none");
+        }
+        if (value != nullptr) {
+            return value->isHidden() ? QStringLiteral("-") : value->text();
+        }
+        if (lamp->isHidden() == lamp->State().has_value()) {
+            return QStringLiteral("?");
+        }
+        return !lamp->State()   ? QStringLiteral("-")
+               : *lamp->State() ? QStringLiteral("1")
+                                : QStringLiteral("0");
+    }
+
+    QStringList Marks() const
+    {
+        QStringList marks;
+        for (std::size_t line = 0; line < m_screen->CounterLabels.size(); ++line) {
+            marks << Mark(line);
+        }
+        return marks;
+    }
+
+    void countersAndResetBitsLive()
+    {
+        Click(m_form->Selection.ButtonWerkstueckzaehler);
+        std::vector<std::uint8_t> bytes = PanelBytes({{58, 0}, {58, 2}});
+        // DBD1006 16#00012345, DBW1010 16#FFFF, DBW1012 7, DBW1014 0.
+        for (const auto& [byte, value] :
+             {std::pair{1007, 0x01}, {1008, 0x23}, {1009, 0x45}, {1010, 0xFF}, {1011, 0xFF}, {1013, 0x07}}) {
+            bytes[static_cast<std::size_t>(byte)] = static_cast<std::uint8_t>(value);
+        }
+        m_form->SetLiveValues(bytes);
+        QCOMPARE(Marks(), (QStringList{QStringLiteral("74565"), QStringLiteral("65535"), QStringLiteral("7"),
+                                       QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("0"),
+                                       QStringLiteral("1")}));
+        for (std::size_t line = 0; line < m_screen->CounterLabels.size(); ++line) {
+            VerifyMarkPlace(m_screen->CounterValues[line] != nullptr
+                                ? static_cast<const QWidget*>(m_screen->CounterValues[line])
+                                : m_screen->ResetLamps[line]);
+        }
+
+        // A short block: what it does not reach shows nothing.
+        bytes.resize(1012);
+        m_form->SetLiveValues(bytes);
+        QCOMPARE(Marks(), (QStringList{QStringLiteral("74565"), QStringLiteral("65535"), QStringLiteral("-"),
+                                       QStringLiteral("-"), QStringLiteral("1"), QStringLiteral("0"),
+                                       QStringLiteral("1")}));
+
+        m_form->SetLiveValues(std::nullopt);
+        QCOMPARE(Marks(), QStringList(7, QStringLiteral("-")));
+    }
+
     void headingDoesNothing()
     {
         Click(m_form->Selection.ButtonWerkstueckzaehler);

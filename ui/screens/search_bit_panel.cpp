@@ -1,5 +1,6 @@
 #include "search_bit_panel.h"
 
+#include "core/bit_address.h"
 #include "core/bit_lookup.h"
 #include "ui/widgets/form_builder.h"
 #include "ui/widgets/push_button.h"
@@ -27,6 +28,8 @@ SearchBitPanel::SearchBitPanel(QWidget* client, ScreenHost& host) : QObject(clie
     auto* result = MakeGroupBox(box, "GroupBox3", QStringLiteral("Suchergebnis:"), {16, 62, 307, 50});
     result->setFont(BoldFont());
     LabelSuch = MakeLabel(result, "LabelSuch", QStringLiteral("-"), 10, 22);
+    IdentifiedBitLamp = Named(new LiveLamp(box), "IdentifiedBitLamp");
+    PlaceMark(*IdentifiedBitLamp, *EditSearchBit, BesideRight(*ButtonStartSearchBit));
 
     ConnectHandler(m_host, ButtonStartSearchBit, &QPushButton::clicked, this,
                    &SearchBitPanel::ButtonStartSearchBitClick);
@@ -39,6 +42,15 @@ SearchBitPanel::SearchBitPanel(QWidget* client, ScreenHost& host) : QObject(clie
 std::vector<QWidget*> SearchBitPanel::Groups() const
 {
     return {GroupBoxSearchBit};
+}
+
+void SearchBitPanel::ShowLive(const LiveValues* live)
+{
+    if (m_identified) {
+        IdentifiedBitLamp->ShowBit(live, *m_identified);
+    } else {
+        IdentifiedBitLamp->SetState(std::nullopt);
+    }
 }
 
 void SearchBitPanel::ButtonSearchBitClick()
@@ -59,6 +71,8 @@ void SearchBitPanel::ButtonStartSearchBitClick()
     }
     LabelSuch->setText(QString::fromStdString(result.resultText));
     LabelSuch->adjustSize();
+    m_identified = result.rejected ? std::nullopt : std::optional(Bit(result.byte, result.bit));
+    ShowLive(m_host.Live());
     EditSearchBit->setFocus(Qt::OtherFocusReason);
 }
 
@@ -66,6 +80,8 @@ void SearchBitPanel::EditSearchBitChange()
 {
     LabelSuch->setText(QStringLiteral("-"));
     LabelSuch->adjustSize();
+    m_identified.reset();
+    ShowLive(m_host.Live());
 }
 
 void SearchBitPanel::EditSearchBitKeyPress()

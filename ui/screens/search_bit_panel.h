@@ -7,9 +7,12 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QPushButton>
+#include <optional>
 
+#include "s7/address.h"
 #include "ui/screen.h"
 #include "ui/screen_host.h"
+#include "ui/widgets/live_mark.h"
 
 namespace tavrino {
 
@@ -22,11 +25,14 @@ public:
     void ButtonSearchBitClick();
 
     std::vector<QWidget*> Groups() const override;
+    // The identified bit, while it stays identified.
+    void ShowLive(const LiveValues* live) override;
 
     QGroupBox* GroupBoxSearchBit;
     QLineEdit* EditSearchBit;
     QPushButton* ButtonStartSearchBit;
     QLabel* LabelSuch;
+    LiveLamp* IdentifiedBitLamp;
 
 private:
     void ButtonStartSearchBitClick();
@@ -34,6 +40,9 @@ private:
     void EditSearchBitKeyPress();
 
     ScreenHost& m_host;
+    // The bit that the result names; none before a search, after a rejected
+    // one and once the input changes.
+    std::optional<s7::DataAddress> m_identified;
 };
 
 } // namespace tavrino

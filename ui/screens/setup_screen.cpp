@@ -15,6 +15,7 @@ SetupScreen::SetupScreen(QWidget* client, AppState& state, ScreenHost& host, con
     BuildSelection(client);
     BuildOutput(client);
     BuildDebug(client);
+    BuildLiveMarks();
     ConnectHandlers();
 }
 
@@ -47,6 +48,7 @@ void SetupScreen::BuildSelection(QWidget* client)
     StringGrid2 = makeGrid("StringGrid2", 1, {117, kRowsTop, 229, 259});
     StringGrid2->setColPitch(0, 226);
     StringGrid3 = makeGrid("StringGrid3", 2, {351, kRowsTop, 133, 259});
+    AllowLiveCells(StringGrid3);
 }
 
 void SetupScreen::BuildOutput(QWidget* client)
@@ -95,6 +97,22 @@ void SetupScreen::BuildDebug(QWidget* client)
     GroupBox1->hide();
 }
 
+void SetupScreen::BuildLiveMarks()
+{
+    const auto lampBeside = [](const char* name, QWidget* field) {
+        auto* lamp = Named(new LiveLamp(field->parentWidget()), name);
+        PlaceMark(*lamp, *field, BesideRight(*field));
+        return lamp;
+    };
+    GroupPointerLamp = lampBeside("GroupPointerLamp", EditZeigerGruppe);
+    ReleaseArrowLamp = lampBeside("ReleaseArrowLamp", EditPfeile);
+    EndPositionLamp = lampBeside("EndPositionLamp", EditAusgabe1);
+    // Wide enough for "16#FFFF", inside the box.
+    SetupLineWordValue = Named(new LiveValueLabel(GroupBoxAusgabe1), "SetupLineWordValue");
+    SetupLineWordValue->resize(80, EditERzeile->height());
+    PlaceMark(*SetupLineWordValue, *EditERzeile, BesideRight(*EditERzeile));
+}
+
 void SetupScreen::ConnectHandlers()
 {
     for (int k = 1; k <= kFunctionGroups; ++k) {
@@ -129,6 +147,33 @@ void SetupScreen::AllGroupsHidden()
 {
     EditAusgabe1->clear();
     EditPfeile->clear();
+}
+
+void SetupScreen::ShowLive(const LiveValues* live)
+{
+    // The same bases and offsets as the address fields, so that the marks
+    // follow whichever setup screen is open.
+    EndPositionLamp->ShowBit(live, AddBits(m_state.EndPositionBase, m_currentBitOffset));
+    ReleaseArrowLamp->ShowBit(live, AddBits(m_state.ReleaseArrowBase, m_currentBitOffset));
+    GroupPointerLamp->ShowBit(
+        live, AddBits(m_state.GroupPointerBase, GroupPointerOffset(m_groupColumnOffset, m_currentGroup)));
+
+    std::optional<QString> setupLine;
+    if (live != nullptr && live->Holds(kSetupLineWord)) {
+        const std::uint32_t word = live->Value(kSetupLineWord);
+        const std::optional<int> line = BcdValue(word);
+        setupLine = line ? QString::number(*line)
+                         : QStringLiteral("16#%1").arg(word, 4, 16, QLatin1Char('0')).toUpper();
+    }
+    SetupLineWordValue->SetValue(setupLine);
+
+    for (int function = 0; function < kFunctionsPerGroup; ++function) {
+        for (int side = 0; side < 2; ++side) {
+            const s7::DataAddress endPosition =
+                AddBits(m_state.EndPositionBase, SetupBitOffset(m_currentGroup, function, side));
+            FillLiveCell(*StringGrid3, function, side, live != nullptr && live->IsSet(endPosition));
+        }
+    }
 }
 
 void SetupScreen::ButtonEinrichtBild1Click()
@@ -247,6 +292,8 @@ void SetupScreen::ShowEndPositionAndArrow()
     m_currentBitOffset = SetupBitOffset(m_currentGroup, StringGrid3->row(), StringGrid3->col());
     EditAusgabe1->setText(Text(EndPositionAddress(m_state.EndPositionBase, m_currentBitOffset)));
     EditPfeile->setText(Text(ReleaseArrowAddress(m_state.ReleaseArrowBase, m_currentBitOffset)));
+    // Every change of group, function or side passes here.
+    ShowLive(m_host.Live());
 }
 
 void SetupScreen::ShowSetupLine()

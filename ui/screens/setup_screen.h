@@ -14,6 +14,7 @@
 #include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
+#include "ui/widgets/live_mark.h"
 #include "ui/widgets/picture.h"
 #include "ui/widgets/radio_button.h"
 #include "ui/widgets/string_grid.h"
@@ -35,6 +36,10 @@ public:
     std::vector<BlinkingPicture> BlinkingPictures() const override;
     // Empties the two read-only outputs, whichever screen opens next.
     void AllGroupsHidden() override;
+    // The three bits of the selection beside their fields, the setup-line
+    // word beside the setup line, and the end positions of the selected
+    // group in the side grid.
+    void ShowLive(const LiveValues* live) override;
 
     // The bit of the selected function and side, counted from the area bases.
     int CurrentBitOffset() const
@@ -64,10 +69,17 @@ public:
     QLabel* LabelFunktion;
     QLabel* LabelEndlage;
 
+    // The live marks, hidden offline.
+    LiveLamp* GroupPointerLamp;
+    LiveLamp* ReleaseArrowLamp;
+    LiveLamp* EndPositionLamp;
+    LiveValueLabel* SetupLineWordValue;
+
 private:
     void BuildSelection(QWidget* client);
     void BuildOutput(QWidget* client);
     void BuildDebug(QWidget* client);
+    void BuildLiveMarks();
     void ConnectHandlers();
 
     void Open(const SetupScreenConfig& config);

@@ -1,5 +1,7 @@
 #include "workpiece_counter_screen.h"
 
+#include <algorithm>
+
 #include "core/screen_addresses.h"
 #include "ui/widgets/form_builder.h"
 
@@ -9,6 +11,7 @@ namespace {
 constexpr int kLinesLeft = 16;
 constexpr int kFirstLineTop = 28;
 constexpr int kLinePitch = 20;
+constexpr int kMarkColumnGap = 8;
 
 // The first of the reset lines, which stand under their own heading.
 constexpr std::size_t kFirstResetLine = 4;
@@ -67,11 +70,44 @@ WorkpieceCounterScreen::WorkpieceCounterScreen(QWidget* client, ScreenHost& host
         ConnectHandler(m_host, CounterLabels[line], &DblClickLabel::DblClick, this,
                        [this, line] { CounterLabelDblClick(line); });
     }
+
+    // The marks stand in one column right of the longest caption, a little
+    // apart, so that a value is not read as part of the address before it.
+    int left = 0;
+    for (const DblClickLabel* label : CounterLabels) {
+        left = std::max(left, BesideRight(*label) + kMarkColumnGap);
+    }
+    for (std::size_t line = 0; line < kLines.size(); ++line) {
+        QWidget* mark = nullptr;
+        if (Counter(line).address.width == s7::Width::Bit) {
+            mark = ResetLamps[line] = new LiveLamp(box);
+        } else {
+            // Wide enough for a double word's ten digits.
+            mark = CounterValues[line] = new LiveValueLabel(box);
+            mark->resize(100, CounterLabels[line]->height());
+        }
+        mark->setObjectName(CounterLabels[line]->objectName() + QStringLiteral("Live"));
+        PlaceMark(*mark, *CounterLabels[line], left);
+    }
 }
 
 std::vector<QWidget*> WorkpieceCounterScreen::Groups() const
 {
     return {GroupBoxWerkstueckzaehler};
+}
+
+void WorkpieceCounterScreen::ShowLive(const LiveValues* live)
+{
+    for (std::size_t line = 0; line < kLines.size(); ++line) {
+        const s7::DataAddress& address = Counter(line).address;
+        if (ResetLamps[line] != nullptr) {
+            ResetLamps[line]->ShowBit(live, address);
+            continue;
+        }
+        CounterValues[line]->SetValue(live != nullptr && live->Holds(address)
+                                          ? std::optional(QString::number(live->Value(address)))
+                                          : std::nullopt);
+    }
 }
 
 void WorkpieceCounterScreen::ButtonWerkstueckzaehlerClick()

@@ -12,6 +12,7 @@
 #include "ui/screen.h"
 #include "ui/screen_host.h"
 #include "ui/widgets/dbl_click_widgets.h"
+#include "ui/widgets/live_mark.h"
 
 namespace tavrino {
 
@@ -36,12 +37,18 @@ public:
     void ButtonWerkstueckzaehlerClick();
 
     std::vector<QWidget*> Groups() const override;
+    // Each counter's value and each reset bit, beside its line.
+    void ShowLive(const LiveValues* live) override;
 
     QGroupBox* GroupBoxWerkstueckzaehler;
     // LabelGesamtzaehler, Label18, Label19, Label20, Label22, Label23 and
     // Label24, in the order of kLines.
     std::array<DblClickLabel*, 7> CounterLabels{};
     QLabel* Label36; // the heading of the reset lines
+    // In the order of kLines: a value for a counter, a lamp for a reset bit;
+    // null where the line has the other kind.
+    std::array<LiveValueLabel*, 7> CounterValues{};
+    std::array<LiveLamp*, 7> ResetLamps{};
 
 private:
     // A double-click on any line copies that line's address.

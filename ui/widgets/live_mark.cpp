@@ -51,6 +51,8 @@ private:
     QAbstractItemDelegate* m_own; // the grid's, which stays its child
 };
 
+// Between a field and its mark.
+constexpr int kMarkGap = 4;
 } // namespace
 
 LiveLamp::LiveLamp(QWidget* parent) : QWidget(parent)
@@ -71,6 +73,11 @@ void LiveLamp::SetState(std::optional<bool> on)
     update();
 }
 
+void LiveLamp::ShowBit(const LiveValues* live, const s7::DataAddress& bit)
+{
+    SetState(LiveBit(live, bit));
+}
+
 void LiveLamp::paintEvent(QPaintEvent* /*event*/)
 {
     if (!m_on) {
@@ -85,11 +92,8 @@ void LiveLamp::paintEvent(QPaintEvent* /*event*/)
 
 LiveLamp* LampBeside(const QWidget* field, Qt::Edge side)
 {
-    constexpr int kGap = 4;
     auto* lamp = new LiveLamp(field->parentWidget());
-    const QRect place = field->geometry();
-    const int x = side == Qt::LeftEdge ? place.left() - kGap - kLampSize : place.right() + 1 + kGap;
-    lamp->move(x, place.top() + (place.height() - kLampSize) / 2);
+    PlaceMark(*lamp, *field, side == Qt::LeftEdge ? field->x() - kMarkGap - kLampSize : BesideRight(*field));
     return lamp;
 }
 
@@ -137,6 +141,27 @@ void SetLiveCell(QTableWidgetItem* cell, bool set)
         cell->setData(Qt::BackgroundRole, cell->data(kOwnBackgroundRole));
         cell->setData(Qt::ForegroundRole, cell->data(kOwnForegroundRole));
     }
+}
+
+void PlaceMark(QWidget& mark, const QWidget& field, int left)
+{
+    mark.move(left, field.y() + (field.height() - mark.height()) / 2);
+}
+
+int BesideRight(const QWidget& field)
+{
+    return field.geometry().right() + 1 + kMarkGap;
+}
+
+void FillLiveCell(QTableWidget& grid, int row, int col, bool set)
+{
+    QTableWidgetItem* cell = grid.item(row, col);
+    if (cell == nullptr && set) {
+        cell = new QTableWidgetItem; // owned by the grid
+        cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        grid.setItem(row, col, cell);
+    }
+    SetLiveCell(cell, set);
 }
 
 } // namespace tavrino

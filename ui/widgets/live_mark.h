@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QColor>
 #include <QLabel>
+#include <QTableWidget>
 #include <QTableWidgetItem>
 #include <QWidget>
 #include <optional>
@@ -32,6 +33,9 @@ public:
     explicit LiveLamp(QWidget* parent);
 
     void SetState(std::optional<bool> on);
+    // The state of `bit` in `live`: none offline or where the bytes read do
+    // not reach.
+    void ShowBit(const LiveValues* live, const s7::DataAddress& bit);
     std::optional<bool> State() const
     {
         return m_on;
@@ -74,5 +78,13 @@ void AllowLiveCells(QAbstractItemView* grid);
 // already shows `set` is left untouched, so a repeated read repaints nothing;
 // a cell not made yet (null: a grid not filled yet) too.
 void SetLiveCell(QTableWidgetItem* cell, bool set);
+
+// Puts `mark` at `left` in the parent of `field`, centred on the field's
+// height; BesideRight(field) is the left edge right beside the field.
+void PlaceMark(QWidget& mark, const QWidget& field, int left);
+int BesideRight(const QWidget& field);
+
+// SetLiveCell on a grid's cell, which it makes where a set bit needs one.
+void FillLiveCell(QTableWidget& grid, int row, int col, bool set);
 
 } // namespace tavrino
