@@ -10,7 +10,8 @@ OnlineConnection::OnlineConnection(QObject* parent) : QObject(parent) {}
 
 OnlineConnection::~OnlineConnection()
 {
-    Disconnect();
+    // No Updated(): the window that listens is being taken down.
+    EndPoller();
     for (std::thread& ending : m_ending) {
         ending.join();
     }
@@ -18,7 +19,7 @@ OnlineConnection::~OnlineConnection()
 
 void OnlineConnection::Connect(const live::PlcEndpoint& endpoint)
 {
-    Disconnect();
+    EndPoller();
     m_endpoint = endpoint;
     const unsigned generation = ++m_generation;
     QPointer<OnlineConnection> self(this);
@@ -45,6 +46,14 @@ void OnlineConnection::Connect(const live::PlcEndpoint& endpoint)
 
 void OnlineConnection::Disconnect()
 {
+    if (m_watch) {
+        EndPoller();
+        emit Updated();
+    }
+}
+
+void OnlineConnection::EndPoller()
+{
     if (!m_watch) {
         return;
     }
@@ -53,7 +62,6 @@ void OnlineConnection::Disconnect()
     // The poller may be inside a read that ends only with its timeout: the
     // wait for it is not the window's.
     m_ending.emplace_back([watch = std::move(m_watch)]() mutable { watch.reset(); });
-    emit Updated();
 }
 
 std::optional<std::vector<std::uint8_t>> OnlineConnection::Bytes() const

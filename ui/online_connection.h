@@ -54,6 +54,9 @@ signals:
     void Updated();
 
 private:
+    // Asks the poller to end, and leaves the wait for it to a thread.
+    void EndPoller();
+
     live::PlcEndpoint m_endpoint;
     std::unique_ptr<live::PanelWatch> m_watch;
     // Which poller's batches count: a late batch of one that is ending is

@@ -58,7 +58,10 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Tavrino  V1.1 "));
         QCOMPARE(VisibleMenuEntries(form),
                  (QStringList{QStringLiteral("Programm"), QStringLiteral("Hauptauswahl"),
-                              QStringLiteral("Hilfe")}));
+                              QStringLiteral("Online"), QStringLiteral("Hilfe")}));
+        // Offline until asked: "Trennen" has nothing to end.
+        QVERIFY(form.Verbinden1->isEnabled());
+        QVERIFY(!form.Trennen1->isEnabled());
         QVERIFY(!form.OpenProject->isEnabled());
         QVERIFY(!form.Debug->isEnabled());
         QCOMPARE(form.StatusBar1->PanelText(0),

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <climits>
 #include <deque>
@@ -29,6 +30,7 @@
 
 #include "core/bit_lookup.h"
 #include "core/screen_addresses.h"
+#include "test_plc.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 #include "ui/screens/cycle_type_screen.h"
@@ -969,6 +971,50 @@ private slots:
         qInfo().noquote() << QStringLiteral("monkey: %1 in %2 s")
                                  .arg(run.Summary())
                                  .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1);
+    }
+
+    // The same online, against a test PLC whose bits keep changing: the
+    // marks come and go under the events, and nothing they do may disturb
+    // the screens, the copies or the focus.
+    void randomEventsOnlineKeepEveryScreenConsistent()
+    {
+        const std::uint64_t seed = EnvNumber("TAVRINO_MONKEY_SEED", kDefaultSeed) + 1;
+        const int events = static_cast<int>(
+            std::min<std::uint64_t>(EnvNumber("TAVRINO_MONKEY_EVENTS", kDefaultEvents), INT_MAX));
+        testing::TestPlc plc;
+        MonkeyRun run(seed, events);
+        QVERIFY(QTest::qWaitForWindowActive(&run.Form()));
+        live::PlcEndpoint endpoint;
+        endpoint.host = "127.0.0.1";
+        endpoint.port = plc.Port();
+        run.Form().ConnectTo(endpoint);
+        QTRY_VERIFY(run.Form().Live() != nullptr);
+
+        std::size_t next = 0;
+        QTimer flip;
+        connect(&flip, &QTimer::timeout, [&plc, &next] {
+            plc.Change([&next](std::span<std::uint8_t> bytes) {
+                next = (next + 97) % bytes.size();
+                bytes[next] = static_cast<std::uint8_t>(~bytes[next]);
+            });
+        });
+        flip.start(15);
+        QVERIFY2(run.OpenEveryScreen(), qPrintable(run.Failure()));
+        QVERIFY2(run.RunRandomEvents(), qPrintable(run.Failure()));
+        flip.stop();
+
+        // A change after the last event still reaches the window. (Bytes
+        // that no item or named area holds are not reported, so the window's
+        // copy of them may lag.)
+        const s7::DataAddress fault = bases::kFault;
+        bool set = false;
+        plc.Change([&](std::span<std::uint8_t> bytes) {
+            auto& byte = bytes[static_cast<std::size_t>(fault.byte)];
+            byte = static_cast<std::uint8_t>(byte ^ (1u << fault.bit));
+            set = (byte >> fault.bit & 1u) != 0;
+        });
+        QTRY_VERIFY(run.Form().Live() != nullptr && run.Form().Live()->IsSet(fault) == set);
+        qInfo().noquote() << QStringLiteral("monkey online: %1").arg(run.Summary());
     }
 };
 
