@@ -19,8 +19,14 @@ is opened with a real click (xdotool) on its main-selection button, at the
 place the fixed layout gives it; in every run the pointer then rests
 outside the window, as it would while the user works in another program.
 
+With --online, only the setup screen is measured, twice: offline, and
+online against a test PLC (tavrino-test-plc on 127.0.0.1, polled every
+200 ms, one bit of the shown group changing every second); the target is
+at most 1 % of a core more online.
+
 Usage: bench/idle_cpu.py [--seconds 60] [--program build/release/tavrino]
                          [--bare build/release/bare_window]
+                         [--online [--plc build/release/tavrino-test-plc]]
 Build the programs first:
   cmake --preset bench && cmake --build --preset bench --target tavrino bare_window
 """
@@ -31,6 +37,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -108,19 +115,60 @@ def requests_served(log):
     return max(numbers, default=1) - 1
 
 
+def online(program, plc_program, seconds):
+    plc = subprocess.Popen([plc_program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+    port = int(plc.stdout.readline().split()[1])
+    stop = threading.Event()
+
+    def flip():
+        value = 0
+        while not stop.wait(1.0):
+            value ^= 1
+            plc.stdin.write(f"set 130.0 {value}\n")  # group 1, function 1, end position '-'
+            plc.stdin.flush()
+            plc.stdout.readline()
+
+    flipper = threading.Thread(target=flip)
+    flipper.start()
+    try:
+        with tempfile.TemporaryDirectory() as directory:
+            environment = dict(os.environ, XDG_RUNTIME_DIR=directory, XDG_CONFIG_HOME=directory,
+                               QT_QPA_PLATFORM="xcb")
+            print(f"Idle CPU of tavrino on setup screen 1 under Xvfb, {seconds:.0f} s each, as a share of one "
+                  "core (target: online at most 1 % more):")
+            offline_share = idle_share([program], environment, seconds, SETUP_BUTTON)
+            print(f"  {'offline':<44} {offline_share:6.3f} %")
+            online_share = idle_share([program, "--connect", f"127.0.0.1:{port}"], environment, seconds,
+                                      SETUP_BUTTON)
+            print(f"  {'online, 200 ms, one bit changing every second':<44} {online_share:6.3f} %")
+            print(f"  {'difference':<44} {online_share - offline_share:6.3f} %")
+    finally:
+        stop.set()
+        flipper.join()
+        plc.stdin.write("quit\n")
+        plc.stdin.flush()
+        plc.wait()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", default=os.path.join(HERE, "..", "build", "release", "tavrino"))
     parser.add_argument("--bare", default=os.path.join(HERE, "..", "build", "release", "bare_window"))
     parser.add_argument("--seconds", type=float, default=60)
+    parser.add_argument("--online", action="store_true")
+    parser.add_argument("--plc", default=os.path.join(HERE, "..", "build", "release", "tavrino-test-plc"))
     args = parser.parse_args()
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", SCREEN, sys.executable, *sys.argv])
     program = os.path.abspath(args.program)
     bare = os.path.abspath(args.bare)
-    for path in (program, bare):
+    for path in (program,) if args.online else (program, bare):
         if not os.access(path, os.X_OK):
             sys.exit(f"{path} not found; build it first (see --help)")
+
+    if args.online:
+        online(program, os.path.abspath(args.plc), args.seconds)
+        return
 
     owner = None
     with tempfile.TemporaryDirectory() as directory, tempfile.TemporaryFile("w+") as log:
