@@ -3,17 +3,13 @@
 #include <QApplication>
 #include <QScreen>
 #include <cstdio>
-#include <optional>
-#include <stdexcept>
-#include <string>
 #include <string_view>
-
-#include "live/plc_endpoint.h"
-#include "s7/integers.h"
+#include <vector>
 
 #include "ui/first_frame.h"
 #include "ui/info_dialog.h"
 #include "ui/main_window.h"
+#include "ui/start_options.h"
 #include "ui/widgets/panel_style.h"
 
 namespace tavrino {
@@ -35,71 +31,6 @@ Options:
   -h, --help             show this text
 The menu "Online" connects and disconnects while the window runs.
 )";
-
-// A wrong command line, with its message.
-class StartError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-struct StartOptions {
-    std::optional<live::PlcEndpoint> connect;
-};
-
-// The options after Qt has taken its own (-platform, -style...). Throws
-// StartError for a wrong command line.
-StartOptions ReadStartOptions(int argc, char** argv)
-{
-    StartOptions options;
-    live::PlcEndpoint endpoint;
-    bool rackOrSlot = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view argument = argv[i];
-        std::string_view value;
-        const auto takes = [&](std::string_view name) {
-            if (argument == name) {
-                if (i + 1 >= argc) {
-                    throw StartError("option " + std::string(name) + " needs a value");
-                }
-                value = argv[++i];
-                return true;
-            }
-            if (argument.starts_with(name) && argument.size() > name.size() && argument[name.size()] == '=') {
-                value = argument.substr(name.size() + 1);
-                return true;
-            }
-            return false;
-        };
-        const auto number = [&](std::string_view name, int highest) {
-            const std::optional<std::int32_t> read = s7::DecimalAtMost(value, highest);
-            if (!read) {
-                throw StartError(std::string(name) + " must be a number from 0 to " +
-                                 std::to_string(highest) + ", got '" + std::string(value) + "'");
-            }
-            rackOrSlot = true;
-            return *read;
-        };
-        if (takes("--connect")) {
-            if (const std::optional<std::string> problem = live::ReadHostAndPort(value, endpoint)) {
-                throw StartError(*problem);
-            }
-            options.connect = endpoint;
-        } else if (takes("--rack")) {
-            endpoint.rack = number("--rack", live::kHighestRack);
-        } else if (takes("--slot")) {
-            endpoint.slot = number("--slot", live::kHighestSlot);
-        } else {
-            throw StartError("unknown argument '" + std::string(argument) + "'");
-        }
-    }
-    if (options.connect) {
-        options.connect->rack = endpoint.rack;
-        options.connect->slot = endpoint.slot;
-    } else if (rackOrSlot) {
-        throw StartError("--rack and --slot go with --connect");
-    }
-    return options;
-}
 
 bool WantsHelp(int argc, char** argv)
 {
@@ -124,7 +55,9 @@ int RunApplication(int argc, char** argv)
     QApplication app(argc, argv);
     StartOptions options;
     try {
-        options = ReadStartOptions(argc, argv);
+        // What QApplication left: Qt's own options are gone from argv.
+        const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+        options = ReadStartOptions(arguments);
     } catch (const StartError& problem) {
         std::fprintf(stderr, "tavrino: error: %s.\nTry 'tavrino --help'.\n", problem.what());
         return 2;
