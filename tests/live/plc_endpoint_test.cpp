@@ -13,7 +13,7 @@ TEST(ReadHostAndPort, TakesAHostWithOrWithoutAPort)
         std::uint16_t port;
         const char* name;
     };
-    for (const Case& c : {Case{"192.168.0.10", "192.168.0.10", 102, "192.168.0.10"},
+    for (const Case& c : {Case{"127.0.0.1", "127.0.0.1", 102, "127.0.0.1"},
                           Case{"127.0.0.1:10102", "127.0.0.1", 10102, "127.0.0.1:10102"},
                           Case{"plc-linie3.local:102", "plc-linie3.local", 102, "plc-linie3.local"},
                           Case{"plc:65535", "plc", 65535, "plc:65535"}}) {

@@ -288,8 +288,8 @@ TEST(WatchCommand, RefusesABadCommandLineWithoutConnecting)
              Case{{"watch", "plc", "--interval"}, "option --interval needs a value"},
              Case{{"watch", "a=plc1", "b=plc2", "a=plc3"}, "two PLCs are named 'a'; give each its own NAME="},
              Case{{"watch", "plc1", "plc1:102"}, "two PLCs are named 'plc1'; give each its own NAME="},
-             Case{{"watch", "10.0.0.1:1102", "10.0.0.1:1102=10.0.0.2"},
-                  "two PLCs are named '10.0.0.1:1102'; give each its own NAME="},
+             Case{{"watch", "127.0.0.1:1102", "127.0.0.1:1102=plc-b"},
+                  "two PLCs are named '127.0.0.1:1102'; give each its own NAME="},
              Case{{"watch", "=plc"}, "'=plc' has no NAME before '='"},
              Case{{"watch", "a="}, "'' names no host"},
              Case{{"watch", "a=plc:0"}, "the port in 'plc:0' must be a number from 1 to 65535"},
@@ -308,9 +308,9 @@ TEST(WatchCommand, RefusesABadCommandLineWithoutConnecting)
 TEST(WatchCommand, ThePlcOptionsApplyToEveryPlc)
 {
     const WatchRequest request = ReadWatchRequest(
-        std::vector<std::string_view>{"a=10.0.0.1", "--slot", "1", "10.0.0.2:1102", "--timeout=500"});
+        std::vector<std::string_view>{"a=127.0.0.1", "--slot", "1", "plc-b:1102", "--timeout=500"});
     ASSERT_EQ(request.plcs.size(), 2u);
-    EXPECT_EQ(request.plcs[1].name, "10.0.0.2:1102");
+    EXPECT_EQ(request.plcs[1].name, "plc-b:1102");
     for (const WatchedPlc& plc : request.plcs) {
         EXPECT_EQ(plc.endpoint.slot, 1);
         EXPECT_EQ(plc.endpoint.timeoutMs, 500);

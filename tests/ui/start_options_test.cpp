@@ -21,7 +21,7 @@ private slots:
         };
         for (const Case& c : {
                  Case{{}, nullptr, 0, 0, 0},
-                 Case{{"--connect", "10.0.0.5"}, "10.0.0.5", 102, 0, 2},
+                 Case{{"--connect", "127.0.0.1"}, "127.0.0.1", 102, 0, 2},
                  Case{{"--slot=1", "--connect=plc-3:10102", "--rack", "1"}, "plc-3", 10102, 1, 1},
              }) {
             const StartOptions options = ReadStartOptions(c.arguments);
