@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "live/panel_image.h"
 #include "s7/address.h"
 
 namespace tavrino {
@@ -32,18 +33,7 @@ public:
     // high byte first as S7 stores it. 0 for what the bytes do not reach.
     std::uint32_t Value(const s7::DataAddress& address) const
     {
-        if (!Holds(address)) {
-            return 0;
-        }
-        const auto first = static_cast<std::size_t>(address.byte);
-        if (address.width == s7::Width::Bit) {
-            return (m_bytes[first] >> address.bit) & 1u;
-        }
-        std::uint32_t value = 0;
-        for (std::size_t i = 0; i < static_cast<std::size_t>(s7::ByteCount(address.width)); ++i) {
-            value = value << 8 | m_bytes[first + i];
-        }
-        return value;
+        return Holds(address) ? live::NumericValue(m_bytes, s7::SpanOf(address)).value_or(0) : 0;
     }
     std::span<const std::uint8_t> Bytes() const
     {

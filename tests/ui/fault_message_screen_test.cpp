@@ -3,7 +3,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "live_test_support.h"
+#include "live_mark_support.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 #include "ui/screens/fault_message_screen.h"

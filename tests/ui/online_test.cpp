@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "core/panel_catalogue.h"
+#include "live_mark_support.h"
 #include "live_test_support.h"
 #include "test_plc.h"
 #include "test_support.h"
@@ -21,17 +22,9 @@
 namespace tavrino::test {
 namespace {
 
+using tavrino::testing::Loopback;
 using tavrino::testing::SilentPeer;
 using tavrino::testing::TestPlc;
-
-live::PlcEndpoint Loopback(std::uint16_t port, int timeoutMs = 500)
-{
-    live::PlcEndpoint endpoint;
-    endpoint.host = "127.0.0.1";
-    endpoint.port = port;
-    endpoint.timeoutMs = timeoutMs;
-    return endpoint;
-}
 
 const PanelItem& FirstItem(ItemKind kind, int side = 0)
 {

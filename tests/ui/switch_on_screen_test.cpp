@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "live_test_support.h"
+#include "live_mark_support.h"
 #include "test_support.h"
 #include "ui/main_window.h"
 #include "ui/screens/switch_on_screen.h"
