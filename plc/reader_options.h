@@ -49,9 +49,10 @@ public:
     {
         block_ = block;
     }
-    // An access without an address is unresolved, whatever its kind.
+    // An access without an address is unresolved, whatever its kind, for
+    // `reason` (a static text).
     void Emit(std::size_t line, AccessKind kind, const std::optional<s7::DataAddress>& address,
-              bool assignment = false)
+              bool assignment = false, std::string_view reason = "no address")
     {
         Access access;
         access.line = line;
@@ -59,11 +60,28 @@ public:
         access.kind = address ? kind : AccessKind::Unresolved;
         access.address = address;
         access.assignment = assignment && address && address->width == s7::Width::Bit;
+        access.reason = address ? std::string_view() : reason;
         sink_(access);
     }
-    void Unresolved(std::size_t line)
+    void EmitRange(std::size_t line, AccessKind kind, const s7::DataRange& range)
     {
-        Emit(line, AccessKind::Unresolved, std::nullopt);
+        Access access;
+        access.line = line;
+        access.block = block_;
+        access.kind = kind;
+        access.range = range;
+        sink_(access);
+    }
+    // Hands on an access made elsewhere (one held back until its block's
+    // flow was known), with the current block.
+    void Forward(Access access)
+    {
+        access.block = block_;
+        sink_(access);
+    }
+    void Unresolved(std::size_t line, std::string_view reason = "no address")
+    {
+        Emit(line, AccessKind::Unresolved, std::nullopt, false, reason);
     }
 
 private:
