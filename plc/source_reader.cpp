@@ -213,6 +213,9 @@ void SourceReader::Read(Language language, std::string_view text, std::size_t li
     if (language == Language::Stl) {
         stl_.Line(text, line, out_);
     } else {
+        // STL held back before SCL in one block (a guess that went wrong)
+        // goes out first, in line order.
+        stl_.Flush(out_);
         scl_.Line(text, line, out_);
     }
 }
@@ -230,6 +233,7 @@ void SourceReader::EndBlock()
     Replay(Fallback());
     undecidedFull_ = false;
     scl_.Flush(out_);
+    stl_.Flush(out_);
     stl_.StartBlock();
     scl_.StartBlock();
     blockLanguage_.reset();
@@ -243,6 +247,7 @@ void SourceReader::EndOfSource()
 {
     Replay(Fallback());
     scl_.Flush(out_);
+    stl_.Flush(out_);
 }
 
 bool LooksLikeProgramSource(std::string_view head)
