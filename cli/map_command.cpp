@@ -21,8 +21,8 @@ Columns: screen, item, address, type, setup_line, meaning (as identify
 names the address). Default: CSV (RFC 4180, CRLF line ends), STEP 7
 notation; tia writes %DB59.DBX130.0.
 --member     adds a column member: the item's member path in the
-             declaration that source writes (Endlagen.Gruppe[3].F03_Minus,
-             Stoerungen[37]), the same in both dialects; the word
+             declaration that source writes, the same in both dialects
+             (Endlagen.Gruppe[3].F03_Minus, Stoerungen[37]); the word
              DB59.DBW79, declared as its two bytes, names both, joined
              by "; "
 --excel      CSV for a spreadsheet: UTF-8 with a byte-order mark, ';'
