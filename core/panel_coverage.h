@@ -37,7 +37,7 @@ struct Tag {
     // ':=' (what a program reader says of the access).
     bool assignment = false;
     // The block of a program source it is in: equal for the tags of one
-    // block of one FILE, whatever the number (ReadTags numbers them).
+    // block of one FILE, whatever the number (AccessTags numbers them).
     std::size_t block = 0;
     // An assignment that in its block's flow graph neither reaches nor is
     // reached by another assignment of the same bit (one side of an
