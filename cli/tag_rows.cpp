@@ -25,24 +25,42 @@ void ReportRow(std::ostream& err, const TagTable& table, const TagRow& row)
     err << kProgram << ": " << table.Name() << ':' << row.record.line << ": " << row.problem << '\n';
 }
 
+void AccessTags::Add(std::size_t file, const plc::Access& access)
+{
+    if (access.kind == plc::AccessKind::Unresolved || (!access.address && !access.range)) {
+        into_.unresolved.push_back({file, access.line, access.reason});
+        return;
+    }
+    if (access.range) {
+        // A block copy's elements, printed as the ANY pointer.
+        into_.tags.emplace_back(access.line, s7::SpanOf(*access.range), s7::RangeText(*access.range), file);
+    } else {
+        into_.tags.emplace_back(access.line, *access.address, file, access.assignment);
+    }
+    Tag& tag = into_.tags.back();
+    // The accesses of a block come one after the other: mostly the last
+    // block's number is the one asked for.
+    if (file != file_ || access.block != name_ || block_ == 0) {
+        file_ = file;
+        name_ = access.block;
+        block_ = blocks_.try_emplace({file, name_}, blocks_.size() + 1).first->second;
+    }
+    tag.block = block_;
+    tag.exclusive = access.exclusive;
+    tag.setsBit = access.setsBit;
+}
+
 FileTags ReadTags(ProgramFiles& files, std::span<const std::string_view> operands,
                   const plc::ReaderOptions& sourceOptions, const TableOptions& tableOptions,
                   std::ostream& err)
 {
     FileTags read;
+    AccessTags accesses(read);
     for (std::size_t file = 0; file < operands.size(); ++file) {
         const std::string_view operand = operands[file];
         std::string bytes;
         const auto content = files.Read(
-            file, sourceOptions,
-            [&](const plc::Access& access) {
-                if (access.address) {
-                    read.tags.emplace_back(access.line, *access.address, file, access.assignment);
-                } else {
-                    read.unresolved.push_back({file, access.line});
-                }
-            },
-            &bytes);
+            file, sourceOptions, [&](const plc::Access& access) { accesses.Add(file, access); }, &bytes);
         switch (content) {
         case ProgramFiles::Content::NotOpened:
             throw TableError(files.OpenError(file));
