@@ -77,7 +77,8 @@ std::string BlockKey(std::string_view name)
     s7::Cursor c(name);
     const std::string_view letters = c.Letters();
     const bool numbered = EqualsIgnoringCase(letters, "FC") || EqualsIgnoringCase(letters, "FB") ||
-                          EqualsIgnoringCase(letters, "SFC") || EqualsIgnoringCase(letters, "SFB");
+                          EqualsIgnoringCase(letters, "SFC") || EqualsIgnoringCase(letters, "SFB") ||
+                          EqualsIgnoringCase(letters, "DB");
     if (numbered) {
         c.SkipSpace();
         const std::string_view digits = c.Digits();

@@ -35,7 +35,8 @@ constexpr AccessKind KindOf(ParameterDirection direction)
 }
 
 // The name of a block as a key: "FC12" for FC 12, fc12 and "FC 12" (FC, FB,
-// SFC, SFB and a number), else the symbol without its quotes in upper case.
+// SFC, SFB, DB and a number), else the symbol without its quotes in upper
+// case.
 // Empty when the text names no block (an empty symbol).
 std::string BlockKey(std::string_view name);
 

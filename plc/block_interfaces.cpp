@@ -46,7 +46,17 @@ std::string WithoutComments(std::string_view line, bool& inComment)
     return text;
 }
 
-// The block a FUNCTION or FUNCTION_BLOCK line declares: FC 12, "Name";
+// The text without blanks and the ';' that end it.
+std::string_view WithoutEnd(std::string_view text)
+{
+    text = TrimSpace(text);
+    while (!text.empty() && text.back() == ';') {
+        text = TrimSpace(text.substr(0, text.size() - 1));
+    }
+    return text;
+}
+
+// The block a FUNCTION, FUNCTION_BLOCK or DATA_BLOCK line declares: FC 12, "Name";
 // the cursor stands after the keyword.
 std::string DeclaredBlock(s7::Cursor& c)
 {
@@ -110,14 +120,18 @@ void BlockInterfaces::Read(std::istream& in)
     bool inVar = false;
     int depth = 0; // STRUCT nesting inside a parameter section
     bool inComment = false;
+    std::string instance; // the DB whose header is being read, for the FB it is an instance of
+    const auto starts = [](std::string_view word) {
+        return EqualsIgnoringCase(word, "FUNCTION") || EqualsIgnoringCase(word, "FUNCTION_BLOCK") ||
+               EqualsIgnoringCase(word, "DATA_BLOCK");
+    };
     while (lines.Next(line)) {
-        if (block == nullptr) {
-            // Outside a block's declarations (most lines: the code) only
-            // the first word counts.
+        if (block == nullptr && instance.empty()) {
+            // Outside a block's header (most lines: the code) only the
+            // first word counts.
             s7::Cursor first(line);
             first.SkipSpace();
-            const std::string_view word = first.Word();
-            if (!EqualsIgnoringCase(word, "FUNCTION") && !EqualsIgnoringCase(word, "FUNCTION_BLOCK")) {
+            if (!starts(first.Word())) {
                 continue;
             }
             inComment = false;
@@ -126,10 +140,27 @@ void BlockInterfaces::Read(std::istream& in)
         s7::Cursor c(text);
         c.SkipSpace();
         const std::string_view word = c.Word();
-        if (EqualsIgnoringCase(word, "FUNCTION") || EqualsIgnoringCase(word, "FUNCTION_BLOCK")) {
+        if (starts(word)) {
             const std::string key = DeclaredBlock(c);
-            block = key.empty() ? nullptr : &blocks_[key];
+            const bool dataBlock = EqualsIgnoringCase(word, "DATA_BLOCK");
+            block = key.empty() || dataBlock ? nullptr : &blocks_[key];
+            instance = dataBlock ? key : std::string();
             inVar = false;
+            continue;
+        }
+        if (!instance.empty()) {
+            // An instance DB names its FB alone on a line of its header:
+            // FB 3, "Motor" (a typed DB its UDT, which no call names).
+            const std::string_view named = WithoutEnd(text);
+            if (EqualsIgnoringCase(word, "BEGIN") || EqualsIgnoringCase(word, "STRUCT") ||
+                EqualsIgnoringCase(word, "END_DATA_BLOCK")) {
+                instance.clear();
+            } else if ((named.size() >= 2 && named.front() == '"' &&
+                        named.find('"', 1) == named.size() - 1) ||
+                       (EqualsIgnoringCase(word, "FB") && BlockKey(named) != s7::UpperCase(named))) {
+                instances_[instance] = BlockKey(named);
+                instance.clear();
+            }
             continue;
         }
         if (block == nullptr) {
@@ -177,15 +208,29 @@ void BlockInterfaces::Read(std::istream& in)
     }
 }
 
+const BlockInterfaces::Parameters* BlockInterfaces::Find(const std::string& key) const
+{
+    auto block = blocks_.find(key);
+    if (block == blocks_.end()) {
+        // An FB called through its instance DB ("Motor_DB"(Start := ...)).
+        const auto instance = instances_.find(key);
+        if (instance == instances_.end()) {
+            return nullptr;
+        }
+        block = blocks_.find(instance->second);
+    }
+    return block == blocks_.end() ? nullptr : &block->second;
+}
+
 std::optional<ParameterDirection> BlockInterfaces::Direction(const std::string& key,
                                                              std::string_view parameter) const
 {
-    const auto block = blocks_.find(key);
-    if (block == blocks_.end()) {
+    const Parameters* block = Find(key);
+    if (block == nullptr) {
         return std::nullopt;
     }
-    const auto found = block->second.find(s7::UpperCase(TrimSpace(parameter)));
-    if (found == block->second.end()) {
+    const auto found = block->find(s7::UpperCase(TrimSpace(parameter)));
+    if (found == block->end()) {
         return std::nullopt;
     }
     return found->second;

@@ -78,6 +78,7 @@ TEST(BlockKey, NamesABlockAsStep7Compares)
              {"BLKMOV", "BLKMOV"},
              {" \"Motor 1\" ", "MOTOR 1"},
              {"FC12a", "FC12A"},
+             {"DB 030", "DB30"},
          }) {
         EXPECT_EQ(BlockKey(name), key) << name;
     }
@@ -213,10 +214,12 @@ TEST(BlockInterfaces, ParametersTakeTheDirectionOfTheirDeclaration)
         "  Satz : STRUCT // with members that are no parameters\n    Aus : BOOL ;\n  END_STRUCT ;\n"
         "END_VAR\nVAR_OUTPUT\n  Aus : BOOL ;\nEND_VAR\nVAR_IN_OUT\n  Beides, Zwei : INT ;\nEND_VAR\n"
         "VAR_TEMP\n  Ein2 : INT;\nEND_VAR\nBEGIN\nNETWORK\nU #Ein\nEND_FUNCTION\n"
-        "FUNCTION_BLOCK \"Motor\"\n{ S7_Optimized_Access := 'FALSE' }\nVAR_INPUT\n   \"Start\" { "
-        "ExternalAccessible := "
-        "'False'} : Bool := FALSE;\nEND_VAR\nVAR_OUTPUT\n   Laeuft : "
-        "Bool;\nEND_VAR\nBEGIN\nEND_FUNCTION_BLOCK\n");
+        "FUNCTION_BLOCK \"Motor\"\n{ S7_Optimized_Access := 'FALSE' }\nVAR_INPUT\n"
+        "   \"Start\" { ExternalAccessible := 'False'} : Bool := FALSE;\nEND_VAR\n"
+        "VAR_OUTPUT\n   Laeuft : Bool;\nEND_VAR\nBEGIN\nEND_FUNCTION_BLOCK\n"
+        "DATA_BLOCK \"Motor_DB\"\n{ S7_Optimized_Access := 'FALSE' }\nAUTHOR : \nVERSION : 0.1\n"
+        "NON_RETAIN\n\"Motor\"\nBEGIN\nEND_DATA_BLOCK\n"
+        "DATA_BLOCK \"Daten\"\nSTRUCT\n  Start : BOOL;\nEND_STRUCT;\nBEGIN\nEND_DATA_BLOCK\n");
     ExpectRows(
         {
             {"STL: IN read, OUT written, IN_OUT both; FC12 is FC 12",
@@ -232,6 +235,10 @@ TEST(BlockInterfaces, ParametersTakeTheDirectionOfTheirDeclaration)
              "FUNCTION FC 1 : VOID\nBEGIN\nFC12(Ein := DB59.DX0.0, Aus := DB59.DX0.1, Beides := DB59.DW2);\n"
              "\"FC12\"(Ein := DB59.DX0.0);\nEND_FUNCTION",
              {"3 read DB59.DBX0.0", "3 write DB59.DBX0.1", "3 read-write DB59.DBW2", "4 read DB59.DBX0.0"}},
+            {"an FB through its instance DB; a DB that is none",
+             "FUNCTION FC 1 : VOID\nBEGIN\n\"Motor_DB\"(Start := DB59.DX1.0, Laeuft => DB59.DX1.1);\n"
+             "\"Daten\"(Start := DB59.DX1.2);\nEND_FUNCTION",
+             {"3 read DB59.DBX1.0", "3 write DB59.DBX1.1", "4 read-write DB59.DBX1.2"}},
             {"an unknown block: read-write stays",
              "CALL FC 13 (Ein := DB59.DBX 0.0)\n",
              {"1 read-write DB59.DBX0.0"}},
