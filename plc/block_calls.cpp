@@ -191,8 +191,12 @@ void BlockCall::Finish(HeldAccesses& held, AccessEmitter& out)
                 continue;
             }
             Access& access = held.Held()[element.held];
-            if (!count_ || *count_ < 1) {
+            if (!count_) {
                 access.reason = countGiven_ ? "COUNT not constant" : "no COUNT given";
+                continue;
+            }
+            if (*count_ < 1) {
+                access.reason = "COUNT below 1";
                 continue;
             }
             const s7::DataRange range{
@@ -203,8 +207,9 @@ void BlockCall::Finish(HeldAccesses& held, AccessEmitter& out)
                 continue;
             }
             access.kind = element.kind;
-            access.range = range;
-            access.address.reset();
+            // One element is its address, as in an ANY pointer.
+            access.address = s7::SingleAddress(range);
+            access.range = access.address ? std::nullopt : std::optional(range);
             access.reason = {};
         }
     }

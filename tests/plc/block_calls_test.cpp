@@ -124,8 +124,9 @@ TEST(BlockCopies, ElementsTimesTheirCount)
              "FUNCTION FC 1 : VOID\nBEGIN\n"
              "MOVE_BLK(IN := x[1], COUNT := 256, OUT => \"QXB\".Stoerungen[1]);\n"
              "MOVE_BLK(IN := \"QXB\".Werte[2], COUNT := 3, OUT => y[1]);\n"
+             "MOVE_BLK(IN := \"QXB\".Werte[2], COUNT := 1, OUT => y[1]);\n"
              "END_FUNCTION",
-             {"3 write P#DB59.DBX262.0 BOOL 256", "4 read P#DB59.DBX296.0 WORD 3"}},
+             {"3 write P#DB59.DBX262.0 BOOL 256", "4 read P#DB59.DBX296.0 WORD 3", "5 read DB59.DBW296"}},
             {"the COUNT after the element and over lines; older SCL's := for the output",
              "FUNCTION FC 1 : VOID\nBEGIN\n"
              "UMOVE_BLK(OUT := \"QXB\".Werte[1],\n  IN := x[1],\n  COUNT := INT#4);\n"
