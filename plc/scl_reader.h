@@ -4,7 +4,8 @@
 // statement may run over several lines, so the reader keeps, from line to
 // line, an open comment or pragma, the parentheses, the depth of IF, CASE
 // and the loops, and the last operand until the token after it shows whether
-// it is written.
+// it is written; and for each open call the block it calls (block_calls.h),
+// whose declaration or copy instruction says how its actuals are used.
 #pragma once
 
 #include <cstddef>
