@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "plc/block_interfaces.h"
 #include "plc/line_reader.h"
 #include "plc/program_declarations.h"
 #include "plc/source_reader.h"
@@ -139,9 +140,7 @@ plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::ostr
 {
     plc::ReaderOptions options;
     options.db59Symbol = symbol;
-    if (symbol.empty()) {
-        return options;
-    }
+    auto interfaces = std::make_shared<plc::BlockInterfaces>();
     plc::ProgramDeclarations declarations;
     for (File& file : files_) {
         // A file that cannot be opened is the command's to report.
@@ -155,12 +154,25 @@ plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::ostr
             file.stream = bytes.get();
             file.owned = std::move(bytes);
         }
-        declarations.Read(InputName(file.operand), *file.stream);
+        // The parameters of the blocks: a block may be called before its
+        // declaration, or in another file.
+        interfaces->Read(*file.stream);
         file.stream->clear();
         file.stream->seekg(0);
+        if (!symbol.empty()) {
+            declarations.Read(InputName(file.operand), *file.stream);
+            file.stream->clear();
+            file.stream->seekg(0);
+        }
         if (kept_ > keptAtMost_) {
             Close(file);
         }
+    }
+    if (!interfaces->Empty()) {
+        options.interfaces = std::move(interfaces);
+    }
+    if (symbol.empty()) {
+        return options;
     }
     options.resolver = declarations.Db59Members(symbol);
     for (const std::string& note : declarations.Notes()) {

@@ -39,8 +39,9 @@ std::string InputName(std::string_view operand);
 // writer must therefore run beside the program, as with <(...), since its
 // open waits for it.)
 //
-// --db59 reads every FILE twice, its declarations and then its accesses: a
-// file is read again from its start, while standard input, a pipe or a FIFO,
+// Every FILE is read for the parameters of the blocks it declares before
+// its accesses are read, and with --db59 for its declarations too: a file is
+// read again from its start, while standard input, a pipe or a FIFO,
 // which cannot be read twice, has its bytes kept in memory (like standard
 // input's, which a shell hands over as a pipe as often as not).
 //
@@ -64,10 +65,10 @@ public:
         return files_[file].error;
     }
 
-    // What the readers are told: the symbol of DB59 and, when one is given,
-    // its members laid out from its declaration among the FILEs, which are
-    // read for it here. What keeps members from being placed goes to `err`,
-    // a line each.
+    // What the readers are told: the parameters of the blocks declared among
+    // the FILEs, the symbol of DB59 and, when one is given, its members laid
+    // out from its declaration among the FILEs, which are read for it here. What keeps members from being
+    // placed goes to `err`, a line each.
     plc::ReaderOptions OptionsFor(const std::string& symbol, std::ostream& err);
 
     enum class Content {

@@ -39,14 +39,20 @@ a register keeps only what every jump there agrees on.
 SCL: DB59.DX130.0, DB59.DB12, DB59.DW79, DB59.DD1006, DB59.DX[130, 0],
 WORD_TO_BLOCK_DB(59).DW79 and %DB59.DBX130.0; the target of := is
 written, every other occurrence read, TIA's += read and written.
-The actual of a block's parameter (:=) may be read and written (the
-called block's declaration decides); TIA's => and RET_VAL write.
+The actual of a block's parameter (:=) is read for an input, written for
+an output and both for an in/out, when the block's declaration (FUNCTION,
+FUNCTION_BLOCK) stands among the FILEs; else it may be read and written.
+TIA's => and RET_VAL write. An ANY pointer handed to a parameter
+(P#DB59.DBX 262.0 BYTE 32) and a whole ARRAY or STRUCT of DB59 are the
+range the block works on. Block copies and fills (SFC 20 BLKMOV, SFC 81
+UBLKMOV, SFC 21 FILL, MOVE_BLK, UMOVE_BLK, FILL_BLK) read their source
+and write their destination; MOVE_BLK's element counts COUNT times.
 Unresolved: what might reach DB59 but cannot be placed, such as a short
 operand while its register is unknown, an indirect access (DBW [MD 10],
 W [AR1,P#0.0], DB59.DX[i, 0]), DB59 handed to a block (CALL FB 3, DB 59),
-or a line that names DB59 but does not read as STL or SCL. Pointers and
-ANY ranges (P#DB59.DBX 0.0 BYTE 4) that no block copy is handed are
-addresses, not accesses.
+a COUNT that is not a constant, or a line that names DB59 but does not
+read as STL or SCL. A pointer that L or LAR loads (P#DB59.DBX 0.0) is an
+address, not an access.
 --excel      CSV for a spreadsheet: UTF-8 with a byte-order mark, ';'
              between cells, CRLF line ends
 --db59 NAME  the symbol of DB59: AUF "NAME" opens DB59, "NAME".DW79 is

@@ -98,9 +98,11 @@ SymbolResolver ProgramDeclarations::Db59Members(std::string_view symbol)
             return {std::nullopt, resolved.problem};
         }
         if (!resolved.placement->address) {
-            return {std::nullopt, s7::Problem{{1, 1},
-                                              resolved.placement->path + " is " + resolved.placement->type +
-                                                  ", not a bit, byte, word or double word"}};
+            return {std::nullopt,
+                    s7::Problem{{1, 1},
+                                resolved.placement->path + " is " + resolved.placement->type +
+                                    ", not a bit, byte, word or double word"},
+                    resolved.placement->bits};
         }
         return {resolved.placement->address, std::nullopt};
     };

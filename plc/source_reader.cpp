@@ -230,6 +230,7 @@ void SourceReader::EndBlock()
     Replay(Fallback());
     undecidedFull_ = false;
     scl_.Flush(out_);
+    stl_.Flush(out_);
     stl_.StartBlock();
     scl_.StartBlock();
     blockLanguage_.reset();
@@ -243,6 +244,7 @@ void SourceReader::EndOfSource()
 {
     Replay(Fallback());
     scl_.Flush(out_);
+    stl_.Flush(out_);
 }
 
 bool LooksLikeProgramSource(std::string_view head)

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "block_calls.h"
 #include "reader_options.h"
 #include "stl_registers.h"
 
@@ -25,6 +26,9 @@ public:
     void StartBlock();
     // One line of a statement section, numbered from 1.
     void Line(std::string_view text, std::size_t line, AccessEmitter& out);
+    // Hands on what a CALL still holds (at the end of a block or of the
+    // source).
+    void Flush(AccessEmitter& out);
 
     // True when the line reads as an STL statement: a known mnemonic (after
     // an optional label) followed by a blank, the end or, for the nesting
@@ -44,6 +48,9 @@ private:
     void Statement(std::string_view text, std::size_t line, AccessEmitter& out);
     void Parameters(std::string_view text, std::size_t line, AccessEmitter& out);
     void Call(std::string_view operand, std::size_t line, AccessEmitter& out);
+    void Parameter(std::string_view name, std::string_view actualText, std::size_t line, AccessEmitter& out);
+    // The end of a CALL's parameters.
+    void EndCall(AccessEmitter& out);
     // The access that a statement or a CALL's parameter makes with its
     // operand, read through `registers`: the one decision for both.
     void EmitAccess(const StlOperand& operand, const OperandUse& use, StlRegisters& registers,
@@ -59,6 +66,10 @@ private:
     // registers its parameters are read with.
     bool inCall_ = false;
     StlRegisters callState_;
+    // The block it calls, and the accesses of a counted copy held until
+    // its COUNT is known.
+    BlockCall call_;
+    HeldAccesses held_;
 };
 
 } // namespace tavrino::plc

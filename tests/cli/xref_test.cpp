@@ -175,6 +175,28 @@ TEST(Xref, RangesAndReasons)
         "a.awl,4,FC 3,unresolved,,,,,DB register unknown after a CALL\r\n");
 }
 
+// The block's declaration may follow its call, in another file or on
+// standard input, with or without --db59; a block declared nowhere keeps
+// read-write.
+TEST(Xref, ParametersGoTheWayTheCalledBlocksDeclarationAmongTheFilesSays)
+{
+    const TempFile caller("xref_test_caller.awl", "FUNCTION FC 1 : VOID\nBEGIN\nNETWORK\n"
+                                                  "CALL FC 12 (Ein := DB59.DBX 0.0, Aus := DB59.DBX 0.1)\n"
+                                                  "CALL FC 13 (Ein := DB59.DBX 0.2)\nEND_FUNCTION\n");
+    const std::string callee = "FUNCTION FC12 : VOID\nVAR_INPUT\n  Ein : BOOL;\nEND_VAR\nVAR_OUTPUT\n"
+                               "  Aus : BOOL;\nEND_VAR\nBEGIN\nEND_FUNCTION\n";
+    const std::string path = caller.Path();
+    for (const std::vector<std::string_view>& arguments :
+         {std::vector<std::string_view>{"xref", path, "-"}, {"xref", "--db59", "Panel", path, "-"}}) {
+        const CommandResult result = RunWith(arguments, callee);
+        const std::string row = caller.Path() + ",4,FC 1,";
+        EXPECT_NE(result.out.find(row + "read,DB59.DBX0.0,"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(row + "write,DB59.DBX0.1,"), std::string::npos) << result.out;
+        EXPECT_NE(result.out.find(caller.Path() + ",5,FC 1,read-write,DB59.DBX0.2,"), std::string::npos)
+            << result.out;
+    }
+}
+
 TEST(Xref, UsageErrorsAndUnopenedFilesExitWith2AndWriteNothing)
 {
     for (const std::vector<std::string_view>& arguments : std::vector<std::vector<std::string_view>>{

@@ -135,7 +135,8 @@ TEST(StlReader, CallParametersMayBeReadAndWrittenAndAreReadWithTheRegistersBefor
          "AUF DB 59\nCALL FC 2 (IN1 := DB59.DBX 130.2,\n   OUT1 := DBW 10,\n   PTR := P#DB59.DBX 0.0 BYTE "
          "4,\n"
          "   RET_VAL := DB59.DBW 1012);\nL DBW 12",
-         {"2 read-write DB59.DBX130.2", "3 read-write DB59.DBW10", "5 write DB59.DBW1012", "6 unresolved"}},
+         {"2 read-write DB59.DBX130.2", "3 read-write DB59.DBW10", "4 read-write P#DB59.DBX0.0 BYTE 4",
+          "5 write DB59.DBW1012", "6 unresolved"}},
         {"the block editor's form without parentheses",
          "CALL FC 2\n IN1:=DB59.DBX130.2\n RET_VAL:=MW10\nU DB59.DBX 1.0",
          {"2 read-write DB59.DBX130.2", "4 read DB59.DBX1.0"}},
