@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"DATA_BLOCK DB 59 STRUCT a : BOOL; ", 1, 35, "END_STRUCT missing"},
         BadSource{"DATA_BLOCK DB 59 STRUCT a : BOOL; END_STRUCT; BEGIN a := TRUE;", 1, 47,
                   "END_DATA_BLOCK missing"},
-        BadSource{"DATA_BLOCK DB 5\nFB 10\nBEGIN\nEND_DATA_BLOCK", 2, 1, "instance of FB"},
+        BadSource{"DATA_BLOCK DB 5\nSFB 4\nBEGIN\nEND_DATA_BLOCK", 2, 1, "instance of SFB"},
         BadSource{"DATA_BLOCK DB 59 STRUCT END_STRUCT; BEGIN END_DATA_BLOCK", 1, 18,
                   "STRUCT without members"},
         BadSource{"DATA_BLOCK DB 59 STRUCT a : STRING[300]; END_STRUCT; BEGIN END_DATA_BLOCK", 1, 36,
