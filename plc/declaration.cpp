@@ -62,7 +62,7 @@ bool StartsName(char c)
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : cursor_(text), lines_(text) {}
+    Lexer(std::string_view text, int firstLine) : cursor_(text), lines_(text), lineOffset_(firstLine - 1) {}
 
     // The next token, or a problem (an unclosed comment, string or quoted
     // name).
@@ -71,7 +71,7 @@ public:
         if (auto problem = SkipSpaceAndComments()) {
             return problem;
         }
-        token.position = lines_.At(cursor_.Position());
+        token.position = At(cursor_.Position());
         if (cursor_.AtEnd()) {
             token.kind = TokenKind::End;
             token.text = {};
@@ -127,7 +127,7 @@ private:
             } else if (c == '/' && cursor_.Peek(1) == '/') {
                 SkipLine();
             } else if ((c == '(' || c == '/') && cursor_.Peek(1) == '*') {
-                const SourcePosition opened = lines_.At(cursor_.Position());
+                const SourcePosition opened = At(cursor_.Position());
                 const std::string_view close = c == '(' ? "*)" : "*/";
                 cursor_.Skip(2);
                 const std::size_t end = cursor_.Rest().find(close);
@@ -142,8 +142,18 @@ private:
         return std::nullopt;
     }
 
+    // Where `position` is in the file, the text's first line being its line
+    // `lineOffset_` + 1.
+    SourcePosition At(std::size_t position)
+    {
+        SourcePosition at = lines_.At(position);
+        at.line += lineOffset_;
+        return at;
+    }
+
     s7::Cursor cursor_;
     s7::LineCounter lines_;
+    int lineOffset_ = 0;
 };
 
 // ---- The parser. Every function returns false after it has stored the
@@ -151,7 +161,7 @@ private:
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : lexer_(text) {}
+    Parser(std::string_view text, int firstLine) : lexer_(text, firstLine) {}
 
     ReadResult Read()
     {
@@ -795,14 +805,14 @@ private:
 
 } // namespace
 
-ReadResult ReadDeclarations(std::string_view text)
+ReadResult ReadDeclarations(std::string_view text, int firstLine)
 {
-    return Parser(text).Read();
+    return Parser(text, firstLine).Read();
 }
 
-ReadResult ReadFunctionBlock(std::string_view text)
+ReadResult ReadFunctionBlock(std::string_view text, int firstLine)
 {
-    return Parser(text).ReadFunctionBlock();
+    return Parser(text, firstLine).ReadFunctionBlock();
 }
 
 } // namespace tavrino::plc

@@ -41,12 +41,14 @@ struct ReadResult {
     std::optional<s7::BlockName> failedBlock;
 };
 
-ReadResult ReadDeclarations(std::string_view text);
+// `firstLine`: the line of the file that the text starts on, for the
+// positions of problems and declarations.
+ReadResult ReadDeclarations(std::string_view text, int firstLine = 1);
 
 // The FUNCTION_BLOCK at the start of `text`, from its header to BEGIN, as
 // its instance data blocks hold it, into `source.functionBlocks`: its
 // VAR_TEMP and VAR CONSTANT sections are passed over, and the rest of the
 // text is not read.
-ReadResult ReadFunctionBlock(std::string_view text);
+ReadResult ReadFunctionBlock(std::string_view text, int firstLine = 1);
 
 } // namespace tavrino::plc

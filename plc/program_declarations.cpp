@@ -127,13 +127,12 @@ void ProgramDeclarations::Line(std::string_view text)
 void ProgramDeclarations::EndSection()
 {
     const bool functionBlock = sectionPrefix_ == "FB";
-    ReadResult read = sectionFull_
-                          ? ReadResult{{}, s7::Problem{{1, 1}, "the declaration is too long to be read"}, {}}
-                      : functionBlock ? ReadFunctionBlock(section_)
-                                      : ReadDeclarations(section_);
+    const int line = static_cast<int>(sectionLine_);
+    ReadResult read =
+        sectionFull_    ? ReadResult{{}, s7::Problem{{line, 1}, "the declaration is too long to be read"}, {}}
+        : functionBlock ? ReadFunctionBlock(section_, line)
+                        : ReadDeclarations(section_, line);
     if (read.problem) {
-        // The line in the file.
-        read.problem->position.line += static_cast<int>(sectionLine_) - 1;
         unreadable_.push_back(
             {sectionPrefix_, read.failedBlock.value_or(s7::BlockName{}), read.problem->Text()});
     } else {
@@ -215,10 +214,11 @@ SymbolResolver ProgramDeclarations::Db59Members(std::string_view symbol)
     }
     const std::string shown = block->name.Text("DB");
     // An instance data block takes the layout of its function block's
-    // interface; "Name" may be a type or a function block.
+    // interface; "Name" may be a type or a function block, UDT 5 only a type.
     s7::DataBlockDeclaration instance;
+    const s7::BlockName& reference = block->type.reference;
     if (block->type.kind == s7::Type::Kind::Named &&
-        (block->instance || declarations_.FindType(block->type.reference) == nullptr)) {
+        (block->instance || (!reference.symbol.empty() && declarations_.FindType(reference) == nullptr))) {
         const s7::BlockName& fbName = block->type.reference;
         const s7::FunctionBlockDeclaration* fb = declarations_.FindFunctionBlock(fbName);
         if (fb != nullptr) {

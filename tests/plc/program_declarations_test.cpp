@@ -170,11 +170,17 @@ TEST(ProgramDeclarations, NotesNameOnlyWhatKeepsDb59FromBeingLaidOut)
               "",
               {"the declaration of DB59 cannot be read: x.awl: line 7, column 7: data type "
                "IEC_TIMER is not supported; its members are listed as unresolved"}},
+             // UDT 5 is no FB 5.
+             {"FUNCTION_BLOCK FB 5\nVAR\n  x : BOOL;\nEND_VAR\nBEGIN\nEND_FUNCTION_BLOCK\n"
+              "DATA_BLOCK DB 59 UDT 5\nBEGIN\nEND_DATA_BLOCK\n",
+              "",
+              {"the declaration of DB 59 cannot be laid out: line 7, column 18: type UDT 5 is not declared "
+               "in "
+               "this source; its members are listed as unresolved"}},
              {"DATA_BLOCK DB 59\nFB 13\nBEGIN\nEND_DATA_BLOCK\n",
               "",
               {"the declaration of DB 59 cannot be laid out: it is the instance of FB 13, which is not "
-               "declared "
-               "among the files; its members are listed as unresolved"}},
+               "declared among the files; its members are listed as unresolved"}},
          }) {
         ProgramDeclarations declarations;
         std::istringstream in(c.source);
