@@ -164,19 +164,22 @@ TEST(Xref, FreeTextBeforeTheFirstBlockAndMembersOfDataBlock59)
 {
     const TempFile source("xref_test_free_text.awl",
                           "Projekt: Linie 3\nFUNCTION FC 1 : VOID\nBEGIN\nNETWORK\nAUF DB 59\nL DBW 79\n"
-                          "END_FUNCTION\nFUNCTION FC 2 : VOID\nBEGIN\nx := DB59.Ack;\nEND_FUNCTION\n");
+                          "END_FUNCTION\n");
+    const TempFile member("xref_test_member.scl",
+                          "FUNCTION FC 2 : VOID\nBEGIN\nx := DB59.Ack;\nEND_FUNCTION\n");
     const TempFile block("xref_test_db59.db", "DATA_BLOCK DB 59\nTITLE =\nAUTHOR : \nVERSION : 0.1\nSTRUCT\n"
                                               "  Head : ARRAY [0..77] OF BYTE;\n  Ack : BOOL;\nEND_STRUCT;\n"
                                               "BEGIN\nEND_DATA_BLOCK\n");
-    const CommandResult result = RunWith({"xref", "--format=tsv", source.Path(), block.Path()});
+    const CommandResult result =
+        RunWith({"xref", "--format=tsv", source.Path(), member.Path(), block.Path()});
     EXPECT_EQ(result.status, kExitOk) << result.err;
     EXPECT_NE(result.out.find(source.Path() + "\t6\tFC 1\tread\tDB59.DBW79\t"), std::string::npos)
         << result.out;
-    EXPECT_NE(result.out.find(source.Path() + "\t10\tFC 2\tread\tDB59.DBX78.0\t"), std::string::npos)
+    EXPECT_NE(result.out.find(member.Path() + "\t3\tFC 2\tread\tDB59.DBX78.0\t"), std::string::npos)
         << result.out;
     EXPECT_EQ(result.err, "tavrino-cli: " + source.Path() +
                               ":1: free text before the first block; skipped.\n"
-                              "tavrino-cli: 2 accesses to DB59 in 2 files, 0 unresolved.\n");
+                              "tavrino-cli: 2 accesses to DB59 in 3 files, 0 unresolved.\n");
 }
 
 // A folder stands for its program sources, in the order of their paths,

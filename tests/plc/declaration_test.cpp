@@ -223,6 +223,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"TYPE UDT 1 VAR a : BOOL; END_VAR END_TYPE", 1, 12, "expected STRUCT"},
         BadSource{"DATA_BLOCK DB 59 STRUCT \xc3\xa4 : BOOL; END_STRUCT;", 1, 25, "the byte 0xC3"}));
 
+// STEP 7 writes a property without a value as its name and ':' alone.
+TEST(ReadDeclarations, EmptyHeaderFieldsAsStep7WritesThem)
+{
+    const ReadResult read = ReadDeclarations("DATA_BLOCK DB 59\nTITLE =\nAUTHOR : \nFAMILY :\nNAME :\n"
+                                             "VERSION : 0.1\n\n\n  STRUCT\n   Ack : BOOL ;\n  END_STRUCT ;\n"
+                                             "BEGIN\nEND_DATA_BLOCK\n");
+    ASSERT_FALSE(read.problem) << read.problem->Text();
+    ASSERT_EQ(read.source.blocks.size(), 1u);
+    EXPECT_EQ(read.source.blocks[0].type.members[0].name, "Ack");
+}
+
 TEST(ReadDeclarations, EmptyTextHasNothing)
 {
     const ReadResult read = ReadDeclarations("  // only a comment\n");
