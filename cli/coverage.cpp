@@ -20,7 +20,7 @@ constexpr std::string_view kCoverageHelp =
     R"~(Holds the tag tables and PLC program sources FILE... (- for standard
 input), in any mix, against the addresses that map lists and prints one
 row per finding. A FILE is a program source when its content is STL or
-SCL (read as xref reads it), else a tag table.
+SCL (read as xref reads it, a folder too), else a tag table.
   uncovered      a panel item that no tag and no access covers
   unused         a DB59 tag or access that addresses nothing that
                  identify names (an area the panel sends or shows
@@ -87,10 +87,11 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
     const OutputFormat format = formatOption.Format(OutputFormat::Csv);
 
     ProgramFiles files(operands, in);
+    const std::span<const std::string_view> names = files.Names();
     const plc::ReaderOptions sourceOptions = files.OptionsFor(symbol, err);
     FileTags read;
     try {
-        read = ReadTags(files, operands, sourceOptions, options, err);
+        read = ReadTags(files, names, sourceOptions, options, err);
     } catch (const TableError& error) {
         err << kProgram << ": error: " << error.what() << ".\n";
         return kExitUsage;
@@ -100,10 +101,8 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
         CheckCoverage(Catalogue().Items(), Catalogue().Ranges(), read.tags, read.unresolved);
     // Tag tables alone keep the columns and the summary they always had:
     // only program sources give reasons and the program's findings.
-    const bool fileColumn = read.sources || operands.size() > 1;
-    WriteCoverage(out, report, format,
-                  fileColumn ? std::span<const std::string_view>(operands)
-                             : std::span<const std::string_view>(),
+    const bool fileColumn = read.sources || names.size() > 1;
+    WriteCoverage(out, report, format, fileColumn ? names : std::span<const std::string_view>(),
                   read.sources);
     if (!FlushOutput(out, err)) {
         return kExitUsage;

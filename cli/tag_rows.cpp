@@ -1,6 +1,9 @@
 #include "tag_rows.h"
 
+#include <optional>
 #include <utility>
+
+#include "plc/source_reader.h"
 
 #include "arguments.h"
 
@@ -60,7 +63,8 @@ FileTags ReadTags(ProgramFiles& files, std::span<const std::string_view> operand
         const std::string_view operand = operands[file];
         std::string bytes;
         const auto content = files.Read(
-            file, sourceOptions, [&](const plc::Access& access) { accesses.Add(file, access); }, &bytes);
+            file, sourceOptions, [&](const plc::Access& access) { accesses.Add(file, access); }, err,
+            &bytes);
         switch (content) {
         case ProgramFiles::Content::NotOpened:
             throw TableError(files.OpenError(file));
@@ -73,12 +77,29 @@ FileTags ReadTags(ProgramFiles& files, std::span<const std::string_view> operand
         case ProgramFiles::Content::Other:
             break;
         }
-        const TagTable table = TagTable::FromBytes(InputName(operand), std::move(bytes), tableOptions);
-        TagRows rows(table, tableOptions.column);
+        // Named, since it may be one that was meant as a program source.
+        const std::string name = InputName(operand);
+        const auto unusable = [&](const TableError& error) {
+            const std::string what = error.what();
+            const bool sourceName = plc::IsSourceFileName(operand);
+            return TableError(what.starts_with(name)
+                                  ? what
+                                  : name + ": " +
+                                        (sourceName ? "neither STL nor SCL, nor a usable tag table: " : "") +
+                                        what);
+        };
+        std::optional<TagTable> table;
+        std::optional<TagRows> rows;
+        try {
+            table.emplace(TagTable::FromBytes(name, std::move(bytes), tableOptions));
+            rows.emplace(*table, tableOptions.column);
+        } catch (const TableError& error) {
+            throw unusable(error);
+        }
         TagRow row;
-        while (rows.Next(row)) {
+        while (rows->Next(row)) {
             if (!row.problem.empty()) {
-                ReportRow(err, table, row);
+                ReportRow(err, *table, row);
                 read.unreadableRow = true;
             } else if (row.NamesDb59()) {
                 std::string address;

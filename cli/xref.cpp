@@ -18,7 +18,11 @@ namespace {
 constexpr std::string_view kXrefHelp = R"(Lists every access to DB59 in the PLC program sources FILE... (- for
 standard input), one row each, in file and line order: STL (AWL, in
 German or English mnemonics) and SCL, as STEP 7 and TIA Portal export
-them (.awl, .stl, .scl); the content decides the language. Columns:
+them (.awl, .stl, .scl) or the editor copies them (Netzwerk 1 : Titel);
+the content decides the language, and free text before the first block
+is skipped. A folder stands for its .awl, .scl, .stl, .db and .udt files
+and those of its subfolders, a file met twice is read once. Lines in
+UTF-8 or Windows-1252. Columns:
 file, line, block (as the source names it: FC 12, "Panel_Status"),
 access (read, write, read-write or unresolved), address (DB59.DBX130.0,
 DB59.DBW79, a block copy's range as its ANY pointer P#DB59.DBX262.0
@@ -53,16 +57,17 @@ W [AR1,P#0.0], DB59.DX[i, 0]), DB59 handed to a block (CALL FB 3, DB 59),
 a COUNT that is not a constant, or a line that names DB59 but does not
 read as STL or SCL. A pointer that L or LAR loads (P#DB59.DBX 0.0) is an
 address, not an access.
+A member (DB59.Endlagen.Gruppe[3].F03_Minus) is placed by the
+declaration of DB59 among the FILEs (DATA_BLOCK DB 59, as source writes
+it, or the instance of an FB declared there; its TYPEs in any FILE),
+laid out as a standard block. A member that is no bit, byte, word or
+double word, a variable index, or a missing declaration leaves the
+access unresolved.
 --excel      CSV for a spreadsheet: UTF-8 with a byte-order mark, ';'
              between cells, CRLF line ends
 --db59 NAME  the symbol of DB59: AUF "NAME" opens DB59, "NAME".DW79 is
-             DB59.DBW79, and a member ("NAME".Endlagen.Gruppe[3].F03_Minus,
-             also DB59.Endlagen...) is placed by the declaration of DB59
-             among the FILEs (DATA_BLOCK "NAME", else DATA_BLOCK DB 59,
-             as source writes it; its TYPEs in any FILE), laid out as a
-             standard block. A member that is no bit, byte, word or
-             double word, a variable index, or a missing declaration
-             leaves the access unresolved.
+             DB59.DBW79, and "NAME".Endlagen... is a member, placed
+             by DATA_BLOCK "NAME", else DATA_BLOCK DB 59.
 )";
 
 } // namespace
@@ -93,8 +98,9 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
     // Every file is opened before the first row, so that a wrong name costs
     // no half-written output.
     ProgramFiles sources(files, in);
+    const std::span<const std::string_view> names = sources.Names();
     bool unopened = false;
-    for (std::size_t file = 0; file < files.size(); ++file) {
+    for (std::size_t file = 0; file < names.size(); ++file) {
         if (!sources.OpenError(file).empty()) {
             err << kProgram << ": error: " << sources.OpenError(file) << ".\n";
             unopened = true;
@@ -112,23 +118,27 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
     DoubleAssignments assigned;
     const PanelInputs inputs(Catalogue().Items(), Catalogue().Ranges());
     int status = kExitOk;
-    for (std::size_t file = 0; file < files.size(); ++file) {
-        const std::string_view name = files[file];
-        const auto content = sources.Read(file, options, [&](const plc::Access& access) {
-            rows.Row(name, access);
-            ++counts.accesses;
-            if (access.kind == plc::AccessKind::Unresolved || (!access.address && !access.range)) {
-                ++counts.unresolved;
-                return;
-            }
-            const s7::BitSpan bits = access.range ? s7::SpanOf(*access.range) : s7::SpanOf(*access.address);
-            if (access.assignment && access.address) {
-                assigned.Add(bits.first, file, access.block, access.exclusive);
-            }
-            if (access.setsBit && !inputs.Touched(bits).empty()) {
-                ++counts.panelInputWrites;
-            }
-        });
+    for (std::size_t file = 0; file < names.size(); ++file) {
+        const std::string_view name = names[file];
+        const auto content = sources.Read(
+            file, options,
+            [&](const plc::Access& access) {
+                rows.Row(name, access);
+                ++counts.accesses;
+                if (access.kind == plc::AccessKind::Unresolved || (!access.address && !access.range)) {
+                    ++counts.unresolved;
+                    return;
+                }
+                const s7::BitSpan bits =
+                    access.range ? s7::SpanOf(*access.range) : s7::SpanOf(*access.address);
+                if (access.assignment && access.address) {
+                    assigned.Add(bits.first, file, access.block, access.exclusive);
+                }
+                if (access.setsBit && !inputs.Touched(bits).empty()) {
+                    ++counts.panelInputWrites;
+                }
+            },
+            err);
         switch (content) {
         case ProgramFiles::Content::NotOpened:
             err << kProgram << ": error: " << sources.OpenError(file) << ".\n";

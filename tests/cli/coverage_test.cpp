@@ -193,6 +193,34 @@ TEST(Coverage, AnUnreadableRowIsNoFullCoverage)
     EXPECT_NE(withBadRow.err.find("DB59.DBX1.9: bit number must be 0 to 7"), std::string::npos);
 }
 
+// The same file twice is read once: no row doubled, no written-twice of
+// one assignment. A listing as the German editor copies it is a program
+// source, and a FILE that is neither is named in the error.
+TEST(Coverage, EachFileOnceListingsReadAndAnUnusableFileNamed)
+{
+    const TempFile source("coverage_test_once.awl",
+                          "FUNCTION FC 1 : VOID\nBEGIN\n= DB59.DBX 262.0\nEND_FUNCTION\n");
+    const CommandResult twice = RunWith({"coverage", source.Path(), source.Path()});
+    EXPECT_EQ(twice.out.find("written-twice"), std::string::npos);
+    EXPECT_EQ(twice.err, "tavrino-cli: 1472 panel items, 1 covered, 1471 not covered; 0 tags cover only part "
+                         "of an item, 0 tags in DB59 address nothing the panel uses.\n");
+
+    const TempFile listing("coverage_test_listing.awl",
+                           "Netzwerk 1 : Titel\n\n      U     E      0.0\n      =     DB59.DBX 262.0\n");
+    const CommandResult listed = RunWith({"coverage", listing.Path()});
+    EXPECT_EQ(listed.status, kExitRejected) << listed.err;
+    EXPECT_NE(listed.err.find(" 1 covered, "), std::string::npos) << listed.err;
+
+    const TempFile notes("coverage_test_notes.awl", "Hallo Welt\nnur Text\n");
+    const CommandResult unusable = RunWith({"coverage", notes.Path()});
+    EXPECT_EQ(unusable.status, kExitUsage);
+    EXPECT_EQ(unusable.err,
+              "tavrino-cli: error: " + notes.Path() +
+                  ": neither STL nor SCL, nor a usable tag table: no address column in the header "
+                  "(looked for Address, Adresse, Logical Address, Logische Adresse); name it with "
+                  "--column.\n");
+}
+
 TEST(Coverage, UsageErrorsExitWith2)
 {
     for (const std::vector<std::string_view>& arguments :

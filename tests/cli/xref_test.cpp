@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "cli/exit_status.h"
 #include "cli/reports.h"
@@ -195,6 +199,85 @@ TEST(Xref, ParametersGoTheWayTheCalledBlocksDeclarationAmongTheFilesSays)
         EXPECT_NE(result.out.find(caller.Path() + ",5,FC 1,read-write,DB59.DBX0.2,"), std::string::npos)
             << result.out;
     }
+}
+
+// A STEP 7 source in Windows-1252 names its symbols so, in its code and its
+// declaration alike, while --db59 comes in UTF-8.
+TEST(Xref, SymbolsOfAWindows1252SourceMatchTheUtf8Symbol)
+{
+    const TempFile source(
+        "xref_test_1252.awl",
+        "FUNCTION FC 1 : VOID\nBEGIN\nNETWORK\nAUF \"Bedienfeld_St\xF6r\"\nL DBW 79\n"
+        "U \"Bedienfeld_St\xF6r\".Ack\nEND_FUNCTION\nDATA_BLOCK \"Bedienfeld_St\xF6r\"\nSTRUCT\n"
+        "  Head : ARRAY [0..77] OF BYTE;\n  Ack : BOOL;\nEND_STRUCT;\nBEGIN\nEND_DATA_BLOCK\n");
+    const CommandResult result =
+        RunWith({"xref", "--format=tsv", "--db59", "Bedienfeld_St\xC3\xB6r", source.Path()});
+    EXPECT_EQ(result.out, "file\tline\tblock\taccess\taddress\tscreen\titem\tmeaning\n" + source.Path() +
+                              "\t5\tFC 1\tread\tDB59.DBW79\tEinrichtzeile\tEinrichtzeile BCD-codiert\t"
+                              "Einrichtzeile BCD-codiert (DB59.DBW79)\n" +
+                              source.Path() +
+                              "\t6\tFC 1\tread\tDB59.DBX78.0\t\t\tSammelquittierung (QXB->SPS)\n");
+    EXPECT_EQ(result.err, "tavrino-cli: 2 accesses to DB59 in 1 file, 0 unresolved.\n");
+}
+
+// Free text above the first block is skipped and said; DB59's members
+// resolve through DATA_BLOCK DB 59 among the files without --db59.
+TEST(Xref, FreeTextBeforeTheFirstBlockAndMembersOfDataBlock59)
+{
+    const TempFile source("xref_test_free_text.awl",
+                          "Projekt: Linie 3\nFUNCTION FC 1 : VOID\nBEGIN\nNETWORK\nAUF DB 59\nL DBW 79\n"
+                          "END_FUNCTION\n");
+    const TempFile member("xref_test_member.scl",
+                          "FUNCTION FC 2 : VOID\nBEGIN\nx := DB59.Ack;\nEND_FUNCTION\n");
+    const TempFile block("xref_test_db59.db", "DATA_BLOCK DB 59\nTITLE =\nAUTHOR : \nVERSION : 0.1\nSTRUCT\n"
+                                              "  Head : ARRAY [0..77] OF BYTE;\n  Ack : BOOL;\nEND_STRUCT;\n"
+                                              "BEGIN\nEND_DATA_BLOCK\n");
+    const CommandResult result =
+        RunWith({"xref", "--format=tsv", source.Path(), member.Path(), block.Path()});
+    EXPECT_EQ(result.status, kExitOk) << result.err;
+    EXPECT_NE(result.out.find(source.Path() + "\t6\tFC 1\tread\tDB59.DBW79\t"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find(member.Path() + "\t3\tFC 2\tread\tDB59.DBX78.0\t"), std::string::npos)
+        << result.out;
+    EXPECT_EQ(result.err, "tavrino-cli: " + source.Path() +
+                              ":1: free text before the first block; skipped.\n"
+                              "tavrino-cli: 2 accesses to DB59 in 3 files, 0 unresolved.\n");
+}
+
+// A folder stands for its program sources, in the order of their paths,
+// and a file met twice is read once.
+TEST(Xref, FoldersAreReadThroughAndEachFileOnce)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "xref_test_folder";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "sub");
+    fs::create_directories(folder / "empty");
+    const auto write = [&](const fs::path& path, std::string_view text) {
+        std::ofstream(path, std::ios::binary) << text;
+    };
+    write(folder / "b.AWL", "L DB59.DBW 2\n");
+    write(folder / "a.scl", "x := DB59.DW4;\n");
+    write(folder / "sub" / "c.stl", "L DB59.DBW 6\n");
+    write(folder / "notes.txt", "L DB59.DBW 8\n");
+    const std::string a = (folder / "a.scl").string();
+    const CommandResult result = RunWith({"xref", "--format=tsv", a, folder.string()});
+    std::vector<std::string> files;
+    std::istringstream rows(result.out);
+    std::string row;
+    std::getline(rows, row);
+    while (std::getline(rows, row)) {
+        files.push_back(row.substr(0, row.find('\t')) + " " + row.substr(row.find("DB59")).substr(0, 9));
+    }
+    EXPECT_EQ(files, (std::vector<std::string>{a + " DB59.DBW4", (folder / "b.AWL").string() + " DB59.DBW2",
+                                               (folder / "sub" / "c.stl").string() + " DB59.DBW6"}));
+    EXPECT_EQ(result.err, "tavrino-cli: 3 accesses to DB59 in 3 files, 0 unresolved.\n");
+
+    const CommandResult empty = RunWith({"xref", (folder / "empty").string()});
+    EXPECT_EQ(empty.status, kExitUsage);
+    EXPECT_EQ(empty.err, "tavrino-cli: error: the folder '" + (folder / "empty").string() +
+                             "' holds no program source (.awl, .scl, .stl, .db, .udt).\n");
+    fs::remove_all(folder);
 }
 
 TEST(Xref, UsageErrorsAndUnopenedFilesExitWith2AndWriteNothing)
