@@ -203,7 +203,8 @@ TEST(Coverage, EachFileOnceListingsReadAndAnUnusableFileNamed)
     const CommandResult twice = RunWith({"coverage", source.Path(), source.Path()});
     EXPECT_EQ(twice.out.find("written-twice"), std::string::npos);
     EXPECT_EQ(twice.err, "tavrino-cli: 1472 panel items, 1 covered, 1471 not covered; 0 tags cover only part "
-                         "of an item, 0 tags in DB59 address nothing the panel uses.\n");
+                         "of an item, 0 tags in DB59 address nothing the panel uses, 0 bits written twice, 0 "
+                         "writes to panel inputs, 0 unresolved.\n");
 
     const TempFile listing("coverage_test_listing.awl",
                            "Netzwerk 1 : Titel\n\n      U     E      0.0\n      =     DB59.DBX 262.0\n");

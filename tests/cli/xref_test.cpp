@@ -179,8 +179,9 @@ TEST(Xref, RangesAndReasons)
         "a.awl,4,FC 3,unresolved,,,,,DB register unknown after a CALL\r\n");
 }
 
-// The block's declaration may follow its call, in another file or on
-// standard input, with or without --db59; a block declared nowhere keeps
+// The block's declaration may follow its call, in another file, or on
+// standard input with --db59 (which keeps its bytes; without it standard
+// input is read once, for its accesses); a block declared nowhere keeps
 // read-write.
 TEST(Xref, ParametersGoTheWayTheCalledBlocksDeclarationAmongTheFilesSays)
 {
@@ -189,9 +190,11 @@ TEST(Xref, ParametersGoTheWayTheCalledBlocksDeclarationAmongTheFilesSays)
                                                   "CALL FC 13 (Ein := DB59.DBX 0.2)\nEND_FUNCTION\n");
     const std::string callee = "FUNCTION FC12 : VOID\nVAR_INPUT\n  Ein : BOOL;\nEND_VAR\nVAR_OUTPUT\n"
                                "  Aus : BOOL;\nEND_VAR\nBEGIN\nEND_FUNCTION\n";
+    const TempFile calleeFile("xref_test_callee.awl", callee);
     const std::string path = caller.Path();
     for (const std::vector<std::string_view>& arguments :
-         {std::vector<std::string_view>{"xref", path, "-"}, {"xref", "--db59", "Panel", path, "-"}}) {
+         {std::vector<std::string_view>{"xref", path, calleeFile.Path()},
+          {"xref", "--db59", "Panel", path, "-"}}) {
         const CommandResult result = RunWith(arguments, callee);
         const std::string row = caller.Path() + ",4,FC 1,";
         EXPECT_NE(result.out.find(row + "read,DB59.DBX0.0,"), std::string::npos) << result.out;
@@ -212,12 +215,14 @@ TEST(Xref, SymbolsOfAWindows1252SourceMatchTheUtf8Symbol)
         "  Head : ARRAY [0..77] OF BYTE;\n  Ack : BOOL;\nEND_STRUCT;\nBEGIN\nEND_DATA_BLOCK\n");
     const CommandResult result =
         RunWith({"xref", "--format=tsv", "--db59", "Bedienfeld_St\xC3\xB6r", source.Path()});
-    EXPECT_EQ(result.out, "file\tline\tblock\taccess\taddress\tscreen\titem\tmeaning\n" + source.Path() +
-                              "\t5\tFC 1\tread\tDB59.DBW79\tEinrichtzeile\tEinrichtzeile BCD-codiert\t"
-                              "Einrichtzeile BCD-codiert (DB59.DBW79)\n" +
-                              source.Path() +
-                              "\t6\tFC 1\tread\tDB59.DBX78.0\t\t\tSammelquittierung (QXB->SPS)\n");
-    EXPECT_EQ(result.err, "tavrino-cli: 2 accesses to DB59 in 1 file, 0 unresolved.\n");
+    EXPECT_EQ(result.out,
+              "file\tline\tblock\taccess\taddress\tscreen\titem\tmeaning\treason\n" + source.Path() +
+                  "\t5\tFC 1\tread\tDB59.DBW79\tEinrichtzeile\tEinrichtzeile BCD-codiert\t"
+                  "Einrichtzeile BCD-codiert (DB59.DBW79)\t\n" +
+                  source.Path() + "\t6\tFC 1\tread\tDB59.DBX78.0\t\t\tSammelquittierung (QXB->SPS)\t\n");
+    EXPECT_EQ(result.err,
+              "tavrino-cli: 2 accesses to DB59 in 1 file, 0 unresolved, 0 bits written twice, 0 writes to "
+              "panel inputs.\n");
 }
 
 // Free text above the first block is skipped and said; DB59's members
@@ -239,9 +244,11 @@ TEST(Xref, FreeTextBeforeTheFirstBlockAndMembersOfDataBlock59)
         << result.out;
     EXPECT_NE(result.out.find(member.Path() + "\t3\tFC 2\tread\tDB59.DBX78.0\t"), std::string::npos)
         << result.out;
-    EXPECT_EQ(result.err, "tavrino-cli: " + source.Path() +
-                              ":1: free text before the first block; skipped.\n"
-                              "tavrino-cli: 2 accesses to DB59 in 3 files, 0 unresolved.\n");
+    EXPECT_EQ(result.err,
+              "tavrino-cli: " + source.Path() +
+                  ":1: free text before the first block; skipped.\n"
+                  "tavrino-cli: 2 accesses to DB59 in 3 files, 0 unresolved, 0 bits written twice, 0 writes "
+                  "to panel inputs.\n");
 }
 
 // A folder stands for its program sources, in the order of their paths,
@@ -271,7 +278,9 @@ TEST(Xref, FoldersAreReadThroughAndEachFileOnce)
     }
     EXPECT_EQ(files, (std::vector<std::string>{a + " DB59.DBW4", (folder / "b.AWL").string() + " DB59.DBW2",
                                                (folder / "sub" / "c.stl").string() + " DB59.DBW6"}));
-    EXPECT_EQ(result.err, "tavrino-cli: 3 accesses to DB59 in 3 files, 0 unresolved.\n");
+    EXPECT_EQ(result.err,
+              "tavrino-cli: 3 accesses to DB59 in 3 files, 0 unresolved, 0 bits written twice, 0 writes to "
+              "panel inputs.\n");
 
     const CommandResult empty = RunWith({"xref", (folder / "empty").string()});
     EXPECT_EQ(empty.status, kExitUsage);
