@@ -38,6 +38,11 @@ int RunAnnotate(std::span<const std::string_view> arguments, std::istream& in, s
         if (args.EndsOptions() || ReadTableOption(args, options)) {
             continue;
         }
+        if (argument == "--excel") {
+            // The table goes back in its own delimiter and encoding, which
+            // the PLC project that exported it reads back.
+            throw UsageError("annotate writes the table back as it came; --excel does not apply");
+        }
         if (args.IsOptionHere()) {
             throw UsageError("unknown option '" + std::string(argument) + "' for annotate");
         }

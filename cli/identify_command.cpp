@@ -39,6 +39,8 @@ names are left out, and "unbekannt" stands only when no bit is named.
 --format json  one JSON array of objects with the keys input, address,
                meaning and error (null where they do not apply)
 --json         the same as --format json
+--excel        CSV for a spreadsheet: UTF-8 with a byte-order mark,
+               ';' between cells, CRLF line ends
 )";
 
 } // namespace
@@ -46,7 +48,7 @@ names are left out, and "unbekannt" stands only when no bit is named.
 int RunIdentify(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                 std::ostream& err)
 {
-    OutputFormat format = OutputFormat::Tsv;
+    TableFormatOption formatOption(OutputFormat::Tsv);
     std::vector<std::string_view> inputs;
     ArgumentReader args(arguments);
     while (!args.AtEnd()) {
@@ -55,8 +57,8 @@ int RunIdentify(std::span<const std::string_view> arguments, std::istream& in, s
             continue;
         }
         if (args.Flag("--json")) {
-            format = OutputFormat::Json;
-        } else if (ReadFormatOption(args, format, OutputFormat::Tsv)) {
+            formatOption.Select(OutputFormat::Json);
+        } else if (formatOption.Read(args)) {
             continue;
         } else if (args.IsOptionHere()) {
             throw UsageError("unknown option '" + std::string(argument) + "' for identify");
@@ -65,6 +67,7 @@ int RunIdentify(std::span<const std::string_view> arguments, std::istream& in, s
         }
     }
 
+    const OutputFormat format = formatOption.Format(OutputFormat::Tsv);
     IdentifyAnswers writer(out, format);
     bool written = true;
     if (!inputs.empty()) {
@@ -101,7 +104,7 @@ int RunIdentify(std::span<const std::string_view> arguments, std::istream& in, s
 
 const Command kIdentifyCommand{
     "identify",
-    "[--format tsv|csv|json] [ADDRESS...]",
+    "[--format tsv|csv|json] [--excel] [ADDRESS...]",
     "Print the meaning of DB59 addresses, from the arguments or standard input",
     kIdentifyHelp,
     RunIdentify,

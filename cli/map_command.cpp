@@ -3,6 +3,7 @@
 #include <string>
 
 #include "arguments.h"
+#include "core/db59_declaration.h"
 #include "core/panel_catalogue.h"
 #include "exit_status.h"
 #include "output.h"
@@ -19,6 +20,13 @@ workpiece status, workpiece counters and the setup-line word DB59.DBW79.
 Columns: screen, item, address, type, setup_line, meaning (as identify
 names the address). Default: CSV (RFC 4180, CRLF line ends), STEP 7
 notation; tia writes %DB59.DBX130.0.
+--member     adds a column member: the item's member path in the
+             declaration that source writes, the same in both dialects
+             (Endlagen.Gruppe[3].F03_Minus, Stoerungen[37]); the word
+             DB59.DBW79, declared as its two bytes, names both, joined
+             by "; "
+--excel      CSV for a spreadsheet: UTF-8 with a byte-order mark, ';'
+             between cells, CRLF line ends
 )";
 
 } // namespace
@@ -26,16 +34,19 @@ notation; tia writes %DB59.DBX130.0.
 int RunMap(std::span<const std::string_view> arguments, std::istream& /*in*/, std::ostream& out,
            std::ostream& err)
 {
-    OutputFormat format = OutputFormat::Csv;
+    TableFormatOption format;
     s7::Notation notation = s7::Notation::Step7;
+    bool member = false;
     ArgumentReader args(arguments);
     while (!args.AtEnd()) {
         const std::string_view argument = args.Next();
         std::string_view value;
-        if (args.EndsOptions() || ReadFormatOption(args, format, OutputFormat::Csv)) {
+        if (args.EndsOptions() || format.Read(args)) {
             continue;
         }
-        if (args.Value("--notation", value)) {
+        if (args.Flag("--member")) {
+            member = true;
+        } else if (args.Value("--notation", value)) {
             if (value == "step7") {
                 notation = s7::Notation::Step7;
             } else if (value == "tia") {
@@ -49,7 +60,13 @@ int RunMap(std::span<const std::string_view> arguments, std::istream& /*in*/, st
             throw UsageError("map takes no operand, got '" + std::string(argument) + "'");
         }
     }
-    WriteMap(out, Catalogue().Items(), format, notation);
+    const OutputFormat outputFormat = format.Format(OutputFormat::Csv);
+    if (member) {
+        const Db59Declaration declaration = DeclareDb59(Catalogue());
+        WriteMap(out, Catalogue().Items(), outputFormat, notation, declaration.itemPaths);
+    } else {
+        WriteMap(out, Catalogue().Items(), outputFormat, notation);
+    }
     if (!FlushOutput(out, err)) {
         return kExitRejected;
     }
@@ -58,7 +75,7 @@ int RunMap(std::span<const std::string_view> arguments, std::istream& /*in*/, st
 
 const Command kMapCommand{
     "map",
-    "[--format csv|tsv|json] [--notation step7|tia]",
+    "[--format csv|tsv|json] [--excel] [--notation step7|tia] [--member]",
     "List every address that the screens of the panel show",
     kMapHelp,
     RunMap,

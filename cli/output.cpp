@@ -67,8 +67,8 @@ bool TableFormatOption::Read(ArgumentReader& args)
         excel_ = true;
         return true;
     }
-    OutputFormat format = OutputFormat::Csv;
-    if (!ReadFormatOption(args, format, OutputFormat::Csv)) {
+    OutputFormat format = default_;
+    if (!ReadFormatOption(args, format, default_)) {
         return false;
     }
     format_ = format;

@@ -29,13 +29,27 @@ bool ReadFormatOption(ArgumentReader& args, OutputFormat& format, OutputFormat d
 // for a spreadsheet; it cannot go with --format tsv or json.
 class TableFormatOption {
 public:
+    // `defaultFormat` is named first where an unknown --format is refused.
+    explicit TableFormatOption(OutputFormat defaultFormat = OutputFormat::Csv) : default_(defaultFormat) {}
+
     // After ArgumentReader::Next(): true when the argument was one of them.
     bool Read(ArgumentReader& args);
+    // As --format FORMAT: for a command's own spelling of one (--json).
+    void Select(OutputFormat format)
+    {
+        format_ = format;
+    }
+    // Whether --format, --excel or Select gave a format.
+    bool Given() const
+    {
+        return format_ || excel_;
+    }
     // The format asked for, `defaultFormat` when none was. Throws
     // UsageError for --excel with --format tsv or json.
     OutputFormat Format(OutputFormat defaultFormat) const;
 
 private:
+    OutputFormat default_;
     std::optional<OutputFormat> format_;
     bool excel_ = false;
 };

@@ -2,20 +2,26 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <utility>
 
+#include "plc/block_interfaces.h"
 #include "plc/line_reader.h"
 #include "plc/program_declarations.h"
 #include "plc/source_reader.h"
+#include "project/windows1252.h"
+#include "s7/characters.h"
 
 #ifdef _WIN32
 #include <cstdio>
 #include <io.h>
 #else
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -92,23 +98,104 @@ std::string ReadAll(std::istream& in)
     return bytes.str();
 }
 
+// What makes two names the same file: its device and inode, or its
+// canonical path where there are none; empty when it cannot be told (the
+// open reports why).
+std::string FileIdentity(const std::string& path)
+{
+#ifdef _WIN32
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::canonical(path, error);
+    return error ? std::string() : canonical.string();
+#else
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0) {
+        return {};
+    }
+    return std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino);
+#endif
+}
+
+// The line as UTF-8: as it stands when it is, else decoded from
+// Windows-1252 into `buffer`. Decided line by line, so that sources of
+// either kind joined into one file read right too.
+std::string_view AsUtf8(std::string_view line, std::string& buffer)
+{
+    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
+        s7::IsValidUtf8(line)) {
+        return line;
+    }
+    buffer = project::DecodeWindows1252(line);
+    return buffer;
+}
+
 } // namespace
 
 ProgramFiles::ProgramFiles(std::span<const std::string_view> operands, std::istream& in)
     : keptAtMost_(KeptOpenAtMost(kKeptOpen))
 {
-    files_.reserve(operands.size());
+    namespace fs = std::filesystem;
+    std::set<std::string> seen;
+    const auto addOnce = [&](std::string_view name) {
+        const std::string identity = FileIdentity(std::string(name));
+        if (identity.empty() || seen.insert(identity).second) {
+            Add(name);
+        }
+    };
     for (const std::string_view operand : operands) {
-        File& file = files_.emplace_back();
-        file.operand = operand;
-        if (operand == "-") {
+        std::error_code error;
+        if (operand == "-" || !fs::is_directory(fs::path(std::string(operand)), error)) {
+            if (operand == "-") {
+                Add(operand);
+            } else {
+                addOnce(operand);
+            }
+            continue;
+        }
+        std::vector<std::string> found;
+        for (fs::recursive_directory_iterator
+                 it(std::string(operand), fs::directory_options::skip_permission_denied, error),
+             end;
+             !error && it != end; it.increment(error)) {
+            std::error_code kind;
+            if (it->is_regular_file(kind) && plc::IsSourceFileName(it->path().filename().string())) {
+                found.push_back(it->path().string());
+            }
+        }
+        if (error) {
+            Add(operand, "cannot read the folder '" + std::string(operand) + "': " + error.message());
+            continue;
+        }
+        if (found.empty()) {
+            Add(operand, "the folder '" + std::string(operand) +
+                             "' holds no program source (.awl, .scl, .stl, .db, .udt)");
+            continue;
+        }
+        std::sort(found.begin(), found.end());
+        for (std::string& path : found) {
+            addOnce(paths_.emplace_back(std::move(path)));
+        }
+    }
+    for (File& file : files_) {
+        if (!file.error.empty()) {
+            continue;
+        }
+        if (file.operand == "-") {
             file.stream = &in;
         } else if (kept_ < keptAtMost_) {
             Open(file);
-        } else if (!Readable(std::string(operand))) {
-            file.error = CannotOpen(operand, errno);
+        } else if (!Readable(std::string(file.operand))) {
+            file.error = CannotOpen(file.operand, errno);
         }
     }
+}
+
+void ProgramFiles::Add(std::string_view name, std::string error)
+{
+    names_.push_back(name);
+    File& file = files_.emplace_back();
+    file.operand = name;
+    file.error = std::move(error);
 }
 
 bool ProgramFiles::Open(File& file)
@@ -139,10 +226,9 @@ plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::ostr
 {
     plc::ReaderOptions options;
     options.db59Symbol = symbol;
-    if (symbol.empty()) {
-        return options;
-    }
+    auto interfaces = std::make_shared<plc::BlockInterfaces>();
     plc::ProgramDeclarations declarations;
+    std::string decoded;
     for (File& file : files_) {
         // A file that cannot be opened is the command's to report.
         if (!file.error.empty() || (file.stream == nullptr && !Open(file))) {
@@ -150,17 +236,37 @@ plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::ostr
         }
         // tellg() fails where the bytes cannot be read again from the start.
         if (file.operand == "-" || file.stream->tellg() < 0) {
+            if (symbol.empty()) {
+                continue;
+            }
             auto bytes = std::make_unique<std::istringstream>(ReadAll(*file.stream));
             Close(file);
             file.stream = bytes.get();
             file.owned = std::move(bytes);
         }
-        declarations.Read(InputName(file.operand), *file.stream);
+        // The parameters of the blocks: a block may be called before its
+        // declaration, or in another file.
+        interfaces->Read(*file.stream);
+        file.stream->clear();
+        file.stream->seekg(0);
+        if (plc::MayHoldDeclarations(*file.stream)) {
+            file.stream->clear();
+            file.stream->seekg(0);
+            plc::LineReader lines(*file.stream);
+            std::string_view line;
+            while (lines.Next(line)) {
+                declarations.Line(AsUtf8(line, decoded));
+            }
+            declarations.EndFile(InputName(file.operand));
+        }
         file.stream->clear();
         file.stream->seekg(0);
         if (kept_ > keptAtMost_) {
             Close(file);
         }
+    }
+    if (!interfaces->Empty()) {
+        options.interfaces = std::move(interfaces);
     }
     options.resolver = declarations.Db59Members(symbol);
     for (const std::string& note : declarations.Notes()) {
@@ -170,7 +276,7 @@ plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::ostr
 }
 
 ProgramFiles::Content ProgramFiles::Read(std::size_t index, const plc::ReaderOptions& options,
-                                         const plc::AccessSink& sink, std::string* other)
+                                         const plc::AccessSink& sink, std::ostream& err, std::string* other)
 {
     File& file = files_[index];
     if (file.stream == nullptr && (!file.error.empty() || !Open(file))) {
@@ -182,11 +288,16 @@ ProgramFiles::Content ProgramFiles::Read(std::size_t index, const plc::ReaderOpt
         plc::ReaderOptions fileOptions = options;
         fileOptions.hint = plc::LanguageOfFileName(file.operand);
         plc::SourceReader reader(std::move(fileOptions), sink);
+        std::string decoded;
         std::string_view line;
         while (lines.Next(line)) {
-            reader.Line(line);
+            reader.Line(AsUtf8(line, decoded));
         }
         reader.EndOfSource();
+        if (const std::optional<std::size_t> freeText = reader.FreeText()) {
+            err << kProgram << ": " << InputName(file.operand) << ':' << *freeText
+                << ": free text before the first block; skipped.\n";
+        }
         content = lines.Failed() ? Content::NotRead : Content::Program;
     } else if (other != nullptr) {
         *other = lines.Rest();

@@ -1,8 +1,12 @@
 // What xref and coverage share when they read PLC program sources: the
-// --db59 option, and the FILE operands, each opened once and read one way.
+// --db59 option, and the FILE operands, each opened once and read one way:
+// a folder stands for the program sources in it, a file met twice is read
+// once, and each line is read as UTF-8, or as Windows-1252 (what STEP 7
+// writes) when it is not valid UTF-8.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -35,27 +39,43 @@ std::string InputName(std::string_view operand);
 // The FILE operands of xref and coverage ("-" for standard input), each
 // opened once, in order, before any is read: a FILE that cannot be opened is
 // known before the first row is written, and a file's bytes are read from
-// the one open, also when --db59 has its declarations read first. (A FIFO's
+// the one open, also when its declarations are read first. (A FIFO's
 // writer must therefore run beside the program, as with <(...), since its
 // open waits for it.)
 //
-// --db59 reads every FILE twice, its declarations and then its accesses: a
-// file is read again from its start, while standard input, a pipe or a FIFO,
-// which cannot be read twice, has its bytes kept in memory (like standard
-// input's, which a shell hands over as a pipe as often as not).
+// A folder stands for the files in it and its subfolders whose names end in
+// .awl, .scl, .stl, .db or .udt (in any case), in the sorted order of their
+// paths; a folder without any is an error of its own. A file given twice,
+// or met again through a folder, is read once, where it first stands (the
+// same file by device and inode, or by its canonical path where there are
+// none).
+//
+// OptionsFor reads every file for the parameters of the blocks it declares
+// and for its declarations, and then Read for its accesses: a file is read
+// again from its start. Standard input, a pipe or a FIFO cannot be read
+// twice: with --db59 its bytes are kept in memory (like standard input's,
+// which a shell hands over as a pipe as often as not); without, neither its
+// parameters nor its declarations are read.
 //
 // A process may keep only so many files open (1024 descriptors on Linux by
 // default, 512 C streams on Windows), and users run xref src/*.awl over whole
 // projects: the first kKeptOpen FILEs (fewer when the process may open only
 // a few) are kept open until their turn, and each after them is only checked
-// for being there and readable, and opened at its turn. With --db59 such a
-// file is opened for its declarations and once more for its accesses; that
-// is the one case of a second open.
+// for being there and readable, and opened at its turn. Such a file is
+// opened for its declarations and once more for its accesses; that is the
+// one case of a second open.
 class ProgramFiles {
 public:
     static constexpr std::size_t kKeptOpen = 128;
 
     ProgramFiles(std::span<const std::string_view> operands, std::istream& in);
+
+    // The files to read, in order: the FILE operands, each folder replaced
+    // by its files, each file once. Indices below count in this list.
+    std::span<const std::string_view> Names() const
+    {
+        return names_;
+    }
 
     // Why FILE `file` cannot be opened ("cannot open 'x.awl': No such file
     // or directory"); empty when it can.
@@ -64,10 +84,12 @@ public:
         return files_[file].error;
     }
 
-    // What the readers are told: the symbol of DB59 and, when one is given,
-    // its members laid out from its declaration among the FILEs, which are
-    // read for it here. What keeps members from being placed goes to `err`,
-    // a line each.
+    // What the readers are told: the parameters of the blocks declared among
+    // the FILEs, the symbol of DB59 and its members, laid out from its
+    // declaration among the FILEs (DATA_BLOCK "NAME" when --db59 gives one,
+    // else DATA_BLOCK DB 59), which are read for it here; a file is read
+    // whole for declarations only when a quick look finds one in it. What
+    // keeps members from being placed goes to `err`, a line each.
     plc::ReaderOptions OptionsFor(const std::string& symbol, std::ostream& err);
 
     enum class Content {
@@ -78,9 +100,10 @@ public:
     };
     // Reads FILE `file` from its start, once: hands the accesses of a program
     // source to `sink`, read with `options` and the language its name
-    // suggests, and lets go of the file.
+    // suggests, says on `err` where free text before its first block was
+    // skipped, and lets go of the file.
     Content Read(std::size_t file, const plc::ReaderOptions& options, const plc::AccessSink& sink,
-                 std::string* other = nullptr);
+                 std::ostream& err, std::string* other = nullptr);
 
 private:
     struct File {
@@ -93,6 +116,10 @@ private:
     bool Open(File& file);
     void Close(File& file);
 
+    void Add(std::string_view name, std::string error = {});
+
+    std::deque<std::string> paths_;       // the files found in folders, never moved
+    std::vector<std::string_view> names_; // one per file
     std::vector<File> files_;
     std::size_t keptAtMost_; // kKeptOpen, or less under a tight limit of the process
     std::size_t kept_ = 0;   // the files open now

@@ -14,21 +14,30 @@ namespace {
 
 constexpr std::array<std::string_view, 6> kMapColumns{"screen", "item",       "address",
                                                       "type",   "setup_line", "meaning"};
+constexpr std::array<std::string_view, 7> kMapColumnsWithMember{"screen",     "item",    "address", "type",
+                                                                "setup_line", "meaning", "member"};
 constexpr std::array<std::string_view, 2> kTextColumns{"key", "value"};
 // identify's TSV has no header; its columns name nothing but the cells.
 constexpr std::array<std::string_view, 2> kAnswerTsvColumns{"address", "answer"};
 constexpr std::array<std::string_view, 4> kAnswerColumns{"input", "address", "meaning", "error"};
-constexpr std::array<std::string_view, 8> kXrefColumns{"file",    "line",   "block", "access",
-                                                       "address", "screen", "item",  "meaning"};
+constexpr std::array<std::string_view, 9> kXrefColumns{"file",   "line", "block",   "access", "address",
+                                                       "screen", "item", "meaning", "reason"};
 constexpr std::array<std::string_view, 7> kCoverageColumns{"finding",    "screen",   "item",       "address",
                                                            "setup_line", "tag_line", "tag_address"};
 // With program sources, or with several files, tag_line needs its file.
 constexpr std::array<std::string_view, 8> kCoverageColumnsWithFile{
     "finding", "screen", "item", "address", "setup_line", "file", "tag_line", "tag_address"};
+// With program sources, a finding may have a reason.
+constexpr std::array<std::string_view, 9> kCoverageColumnsWithReason{
+    "finding", "screen", "item", "address", "setup_line", "file", "tag_line", "tag_address", "reason"};
 
 constexpr std::size_t kAnnotatedBlock = 256 * 1024;
 // The addresses whose cells xref keeps.
 constexpr std::size_t kDescribed = 1024;
+// The most items that xref names one by one in a cell; a range over more
+// (all 256 faults) names its first and last item and their number. No
+// double word reaches it.
+constexpr std::size_t kListedItems = 32;
 
 std::string Counted(std::size_t count, std::string_view one, std::string_view many)
 {
@@ -46,6 +55,8 @@ std::string_view FindingName(Finding finding)
         return "partial";
     case Finding::WrittenTwice:
         return "written-twice";
+    case Finding::PanelInputWritten:
+        return "panel-input-written";
     case Finding::Unresolved:
         return "unresolved";
     }
@@ -64,11 +75,17 @@ void AppendCells(std::string& output, const TagTable& table, std::string_view ad
 
 } // namespace
 
-void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat format, s7::Notation notation)
+void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat format, s7::Notation notation,
+              std::span<const std::vector<std::string>> members)
 {
-    RecordWriter writer(out, format, kMapColumns);
+    const bool memberColumn = !members.empty();
+    RecordWriter writer(out, format,
+                        memberColumn ? std::span<const std::string_view>(kMapColumnsWithMember)
+                                     : std::span<const std::string_view>(kMapColumns));
     std::string address;
-    for (const PanelItem& item : items) {
+    std::string paths;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const PanelItem& item = items[i];
         writer.Text(item.screen);
         writer.Text(item.name);
         address.clear();
@@ -81,6 +98,14 @@ void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat 
             writer.Null();
         }
         writer.Text(item.meaning);
+        if (memberColumn) {
+            paths.clear();
+            for (const std::string& path : members[i]) {
+                paths += paths.empty() ? "" : "; ";
+                paths += path;
+            }
+            writer.Text(paths);
+        }
         writer.EndRow();
     }
     writer.EndDocument();
@@ -204,12 +229,24 @@ const XrefRows::Described& XrefRows::Describe(const s7::DataAddress& address)
     scratch_.clear();
     s7::AppendAddressText(scratch_, address);
     d.text = writer_.Encode(scratch_);
+    DescribeItems(s7::SpanOf(address), d);
+    scratch_.clear();
+    AppendAddressMeaning(scratch_, address);
+    d.meaning = writer_.Encode(scratch_);
+    return d;
+}
+
+void XrefRows::DescribeItems(s7::BitSpan bits, Described& d)
+{
     // Every item the access shares a bit with, in address order; a byte or
     // word may span several, even of two screens.
     std::string screens;
     std::string items;
     std::string_view lastScreen;
-    Catalogue().ForEachItemIn(s7::SpanOf(address), [&](const PanelItem& item) {
+    const PanelItem* first = nullptr;
+    const PanelItem* last = nullptr;
+    std::size_t count = 0;
+    Catalogue().ForEachItemIn(bits, [&](const PanelItem& item) {
         if (item.screen != lastScreen) {
             if (!screens.empty()) {
                 screens += "; ";
@@ -217,17 +254,21 @@ const XrefRows::Described& XrefRows::Describe(const s7::DataAddress& address)
             screens += item.screen;
             lastScreen = item.screen;
         }
+        first = first == nullptr ? &item : first;
+        last = &item;
+        if (++count > kListedItems) {
+            return;
+        }
         if (!items.empty()) {
             items += "; ";
         }
         items += item.name;
     });
+    if (count > kListedItems) {
+        items = first->name + " … " + last->name + " (" + std::to_string(count) + " items)";
+    }
     d.screens = items.empty() ? std::string() : writer_.Encode(screens);
     d.items = items.empty() ? std::string() : writer_.Encode(items);
-    scratch_.clear();
-    AppendAddressMeaning(scratch_, address);
-    d.meaning = writer_.Encode(scratch_);
-    return d;
 }
 
 void XrefRows::Row(std::string_view file, const plc::Access& access)
@@ -250,14 +291,19 @@ void XrefRows::Row(std::string_view file, const plc::Access& access)
         writer_.Encoded(blockCell_);
     }
     writer_.Encoded(kindCells_[static_cast<std::size_t>(access.kind)]);
-    if (!access.address) {
+    if (access.kind == plc::AccessKind::Unresolved || (!access.address && !access.range)) {
         for (int cell = 0; cell < 4; ++cell) {
             writer_.Null();
+        }
+        if (access.reason.empty()) {
+            writer_.Null();
+        } else {
+            writer_.Text(access.reason);
         }
         writer_.EndRow();
         return;
     }
-    const Described& d = Describe(*access.address);
+    const Described& d = access.range ? DescribeRange(*access.range) : Describe(*access.address);
     writer_.Encoded(d.text);
     if (d.items.empty()) {
         writer_.Null();
@@ -267,7 +313,27 @@ void XrefRows::Row(std::string_view file, const plc::Access& access)
         writer_.Encoded(d.items);
     }
     writer_.Encoded(d.meaning);
+    writer_.Null();
     writer_.EndRow();
+}
+
+const XrefRows::Described& XrefRows::DescribeRange(const s7::DataRange& range)
+{
+    // Block copies are few; the last one is kept, for a copy listed as
+    // read and write on one line.
+    if (lastRange_ && *lastRange_ == range) {
+        return rangeDescribed_;
+    }
+    lastRange_ = range;
+    Described& d = rangeDescribed_;
+    scratch_.clear();
+    s7::AppendRangeText(scratch_, range);
+    d.text = writer_.Encode(scratch_);
+    DescribeItems(s7::SpanOf(range), d);
+    scratch_.clear();
+    AppendRangeMeaning(scratch_, s7::SpanOf(range));
+    d.meaning = writer_.Encode(scratch_);
+    return d;
 }
 
 bool XrefRows::EndDocument()
@@ -276,19 +342,32 @@ bool XrefRows::EndDocument()
     return writer_.Flush();
 }
 
-std::string XrefSummary(std::size_t accesses, std::size_t files, std::size_t unresolved)
+namespace {
+
+// ", 1 bit written twice, 2 writes to panel inputs".
+std::string ProgramCounts(std::size_t bitsWrittenTwice, std::size_t panelInputWrites)
 {
-    return Counted(accesses, "access", "accesses") + " to DB59 in " + Counted(files, "file", "files") + ", " +
-           std::to_string(unresolved) + " unresolved";
+    return ", " + Counted(bitsWrittenTwice, "bit", "bits") + " written twice, " +
+           Counted(panelInputWrites, "write to a panel input", "writes to panel inputs");
+}
+
+} // namespace
+
+std::string XrefSummary(const XrefCounts& counts)
+{
+    return Counted(counts.accesses, "access", "accesses") + " to DB59 in " +
+           Counted(counts.files, "file", "files") + ", " + std::to_string(counts.unresolved) + " unresolved" +
+           ProgramCounts(counts.bitsWrittenTwice, counts.panelInputWrites);
 }
 
 void WriteCoverage(std::ostream& out, const CoverageReport& report, OutputFormat format,
-                   std::span<const std::string_view> files)
+                   std::span<const std::string_view> files, bool reasons)
 {
     const bool fileColumn = !files.empty();
     RecordWriter writer(out, format,
-                        fileColumn ? std::span<const std::string_view>(kCoverageColumnsWithFile)
-                                   : std::span<const std::string_view>(kCoverageColumns),
+                        reasons      ? std::span<const std::string_view>(kCoverageColumnsWithReason)
+                        : fileColumn ? std::span<const std::string_view>(kCoverageColumnsWithFile)
+                                     : std::span<const std::string_view>(kCoverageColumns),
                         {.jsonOpening = "{\"findings\": ["});
     for (const CoverageFinding& finding : report.findings) {
         writer.Text(FindingName(finding.finding));
@@ -326,24 +405,42 @@ void WriteCoverage(std::ostream& out, const CoverageReport& report, OutputFormat
             writer.Null();
             writer.Null();
         }
+        if (reasons) {
+            if (finding.reason.empty()) {
+                writer.Null();
+            } else {
+                writer.Text(finding.reason);
+            }
+        }
         writer.EndRow();
     }
     std::ostringstream summary;
     summary << ",\n \"summary\": {\"items\": " << report.items << ", \"covered\": " << report.covered
             << ", \"uncovered\": " << report.items - report.covered
-            << ", \"partial_tags\": " << report.partialTags << ", \"unused_tags\": " << report.unusedTags
-            << "}}\n";
+            << ", \"partial_tags\": " << report.partialTags << ", \"unused_tags\": " << report.unusedTags;
+    if (reasons) {
+        summary << ", \"bits_written_twice\": " << report.bitsWrittenTwice
+                << ", \"panel_input_writes\": " << report.panelInputWrites
+                << ", \"unresolved\": " << report.unresolved;
+    }
+    summary << "}}\n";
     writer.EndDocument(summary.str());
     writer.Flush();
 }
 
-std::string CoverageSummary(const CoverageReport& report)
+std::string CoverageSummary(const CoverageReport& report, bool sources)
 {
-    return Counted(report.items, "panel item", "panel items") + ", " + std::to_string(report.covered) +
-           " covered, " + std::to_string(report.items - report.covered) + " not covered; " +
-           Counted(report.partialTags, "tag covers", "tags cover") + " only part of an item, " +
-           Counted(report.unusedTags, "tag", "tags") + " in DB59 " +
-           (report.unusedTags == 1 ? "addresses" : "address") + " nothing the panel uses";
+    std::string summary =
+        Counted(report.items, "panel item", "panel items") + ", " + std::to_string(report.covered) +
+        " covered, " + std::to_string(report.items - report.covered) + " not covered; " +
+        Counted(report.partialTags, "tag covers", "tags cover") + " only part of an item, " +
+        Counted(report.unusedTags, "tag", "tags") + " in DB59 " +
+        (report.unusedTags == 1 ? "addresses" : "address") + " nothing the panel uses";
+    if (sources) {
+        summary += ProgramCounts(report.bitsWrittenTwice, report.panelInputWrites) + ", " +
+                   std::to_string(report.unresolved) + " unresolved";
+    }
+    return summary;
 }
 
 } // namespace tavrino::cli

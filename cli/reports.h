@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -23,9 +24,11 @@
 namespace tavrino::cli {
 
 // map: columns screen, item, address, type, setup_line (a JSON number or
-// null) and meaning, one row per item.
-void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat format,
-              s7::Notation notation);
+// null) and meaning, one row per item; with `members` (one entry per item:
+// the paths of the members that hold it in source's declaration) a column
+// member after them, the paths joined by "; ".
+void WriteMap(std::ostream& out, std::span<const PanelItem> items, OutputFormat format, s7::Notation notation,
+              std::span<const std::vector<std::string>> members = {});
 
 // texts: columns key and value, one row per entry.
 void WriteTexts(std::ostream& out, std::span<const project::TextRow> rows, OutputFormat format);
@@ -80,7 +83,9 @@ inline constexpr std::string_view kAnnotatedMeaningHeader = "DB59 meaning";
 std::size_t WriteAnnotated(std::ostream& out, std::ostream& err, const TagTable& table,
                            const std::string& column);
 
-// xref: the rows file, line, block, access, address, screen, item, meaning.
+// xref: the rows file, line, block, access, address, screen, item, meaning,
+// reason (why an access is unresolved; empty otherwise). A block copy's
+// range is printed as its ANY pointer, with the items inside it.
 class XrefRows {
 public:
     XrefRows(std::ostream& out, OutputFormat format);
@@ -104,6 +109,9 @@ private:
         std::string meaning;
     };
     const Described& Describe(const s7::DataAddress& address);
+    const Described& DescribeRange(const s7::DataRange& range);
+    // The screens and items cells of `bits`.
+    void DescribeItems(s7::BitSpan bits, Described& d);
 
     RecordWriter writer_;
     std::string file_; // the file of the last row, and its cell
@@ -112,19 +120,33 @@ private:
     std::string blockCell_;
     std::array<std::string, 4> kindCells_;
     std::vector<Described> described_;
+    std::optional<s7::DataRange> lastRange_;
+    Described rangeDescribed_;
     std::string scratch_;
 };
 
-// xref: "23 accesses to DB59 in 2 files, 1 unresolved".
-std::string XrefSummary(std::size_t accesses, std::size_t files, std::size_t unresolved);
+struct XrefCounts {
+    std::size_t accesses = 0;
+    std::size_t files = 0;
+    std::size_t unresolved = 0;
+    std::size_t bitsWrittenTwice = 0; // as coverage's written-twice counts them
+    std::size_t panelInputWrites = 0; // as coverage's panel-input-written
+};
+
+// xref: "23 accesses to DB59 in 2 files, 1 unresolved, 1 bit written twice,
+// 0 writes to panel inputs".
+std::string XrefSummary(const XrefCounts& counts);
 
 // coverage: one row per finding; `files` names the FILE operands for a
-// column file, empty for none. JSON writes {"findings": [...], "summary":
-// {...}}.
+// column file, empty for none; `reasons` (with program sources, which need
+// the file column) adds a column reason at the end. JSON writes
+// {"findings": [...], "summary": {...}}, the summary with the counts of
+// the program's findings when `reasons`.
 void WriteCoverage(std::ostream& out, const CoverageReport& report, OutputFormat format,
-                   std::span<const std::string_view> files);
+                   std::span<const std::string_view> files, bool reasons = false);
 
-// coverage: one line with the counts of the report.
-std::string CoverageSummary(const CoverageReport& report);
+// coverage: one line with the counts of the report, with `sources` also
+// those of the findings that only program sources give.
+std::string CoverageSummary(const CoverageReport& report, bool sources = false);
 
 } // namespace tavrino::cli

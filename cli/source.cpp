@@ -8,6 +8,7 @@
 #include "exit_status.h"
 #include "output.h"
 #include "plc/declaration_writer.h"
+#include "project/windows1252.h"
 
 namespace tavrino::cli {
 namespace {
@@ -25,13 +26,15 @@ bytes and bits between them are members named Reserve_*, up to the
 last named byte, DB59.DBB4343. Names have at most 24 characters; each
 member carries a // comment with its address and meaning, in ASCII
 (umlauts as ae, oe, ue, ss).
---dialect step7  (default) a STEP 7 STL source: DATA_BLOCK DB 59, with
-                 NAME as its title and symbol
---dialect tia    a TIA Portal external source: DATA_BLOCK "NAME" with
-                 standard access (S7_Optimized_Access := 'FALSE');
-                 give the block the number 59 after importing it
+--dialect step7  (default) a STEP 7 STL source in Windows-1252, as
+                 STEP 7 reads it: DATA_BLOCK DB 59, with NAME as its
+                 title and symbol
+--dialect tia    a TIA Portal external source in UTF-8: DATA_BLOCK
+                 "NAME" with standard access (S7_Optimized_Access :=
+                 'FALSE'); give the block the number 59 after importing it
 --name NAME      the block's symbol, QXB by default: no double quote,
-                 no line break, at most 128 characters (24 for step7)
+                 no line break, at most 128 characters (24 for step7,
+                 and only those that Windows-1252 has)
 )";
 
 // What the block is, and what the engineer must do so that the names reach
@@ -87,10 +90,17 @@ int RunSource(std::span<const std::string_view> arguments, std::istream& /*in*/,
     if (const std::string problem = plc::BlockNameProblem(name, dialect); !problem.empty()) {
         throw UsageError(problem);
     }
+    // STEP 7 reads a source in Windows-1252: a name must fit it.
+    const bool step7 = dialect == plc::SourceDialect::Step7;
+    if (step7 && project::DecodeWindows1252(project::EncodeWindows1252(name)) != name) {
+        throw UsageError("the block name '" + std::string(name) +
+                         "' has a character that a STEP 7 source (Windows-1252) cannot hold");
+    }
     s7::DataBlockDeclaration block;
     block.name = {s7::kPanelBlock, std::string(name)};
     block.type = s7::Type::Struct(DeclareDb59(Catalogue()).members);
-    out << plc::WriteDataBlock(block, dialect, BlockComment(dialect, name));
+    const std::string source = plc::WriteDataBlock(block, dialect, BlockComment(dialect, name));
+    out << (step7 ? project::EncodeWindows1252(source) : source);
     if (!FlushOutput(out, err)) {
         return kExitRejected;
     }

@@ -3,10 +3,12 @@
 // in any mix.
 #pragma once
 
+#include <map>
 #include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/identify.h"
@@ -54,6 +56,24 @@ struct FileTags {
     std::vector<Place> unresolved; // accesses that cannot be placed
     bool sources = false;          // some FILE is a program source
     bool unreadableRow = false;    // some row of a table could not be read
+};
+
+// Collects the accesses of program sources into `into`: an access with an
+// address or a range as a tag (a range over its span, printed as its ANY
+// pointer), with its block numbered by FILE and name, any other as an
+// unresolved place with its reason.
+class AccessTags {
+public:
+    explicit AccessTags(FileTags& into) : into_(into) {}
+
+    void Add(std::size_t file, const plc::Access& access);
+
+private:
+    FileTags& into_;
+    std::map<std::pair<std::size_t, std::string>, std::size_t> blocks_;
+    std::size_t block_ = 0; // of the last access, 0 before the first
+    std::size_t file_ = 0;
+    std::string name_;
 };
 
 // The DB59 addresses of the FILEs `operands`, opened as `files`: the

@@ -17,7 +17,6 @@ using project::TextRow;
 
 struct TextsOptions {
     OutputFormat format = OutputFormat::Csv;
-    bool formatGiven = false;
     std::optional<std::string> key;
     std::string file{project::kProjectFileName};
 };
@@ -25,17 +24,16 @@ struct TextsOptions {
 TextsOptions ReadOptions(std::span<const std::string_view> arguments)
 {
     TextsOptions options;
+    TableFormatOption format;
     bool fileGiven = false;
     ArgumentReader args(arguments);
     while (!args.AtEnd()) {
         const std::string_view argument = args.Next();
         std::string_view value;
-        if (args.EndsOptions()) {
+        if (args.EndsOptions() || format.Read(args)) {
             continue;
         }
-        if (ReadFormatOption(args, options.format, OutputFormat::Csv)) {
-            options.formatGiven = true;
-        } else if (args.Value("--get", value)) {
+        if (args.Value("--get", value)) {
             options.key = std::string(value);
         } else if (args.IsOptionHere()) {
             throw UsageError("unknown option '" + std::string(argument) + "' for texts");
@@ -46,9 +44,10 @@ TextsOptions ReadOptions(std::span<const std::string_view> arguments)
             fileGiven = true;
         }
     }
-    if (options.key && options.formatGiven) {
-        throw UsageError("--get prints one value and takes no --format");
+    if (options.key && format.Given()) {
+        throw UsageError("--get prints one value and takes no --format or --excel");
     }
+    options.format = format.Format(OutputFormat::Csv);
     return options;
 }
 
@@ -60,6 +59,8 @@ including its first blank, and the value between the line's first and
 last double quote. Columns: key, value. Default: CSV.
 --get KEY  prints only the value of the first entry whose key is KEY,
            its blank included ('K1 '); exit status 1 when none is.
+--excel    CSV for a spreadsheet: UTF-8 with a byte-order mark, ';'
+           between cells, CRLF line ends
 )";
 
 } // namespace
@@ -99,7 +100,7 @@ int RunTexts(std::span<const std::string_view> arguments, std::istream& /*in*/, 
 
 const Command kTextsCommand{
     "texts",
-    "[--format csv|tsv|json] [--get KEY] [FILE]",
+    "[--format csv|tsv|json] [--excel] [--get KEY] [FILE]",
     "List the entries of a project text file",
     kTextsHelp,
     RunTexts,

@@ -87,8 +87,9 @@ bool StaysOffTheFileSystem(const std::vector<std::string_view>& arguments)
 // options; only used once the command has accepted the list.
 struct Request {
     bool help = false;
-    std::string_view format;
+    std::string_view format; // "excel" for --excel
     std::string_view notation = "step7";
+    bool member = false; // map --member
     std::vector<std::string_view> operands;
 };
 
@@ -99,6 +100,7 @@ Request ReadRequest(const std::vector<std::string_view>& arguments, std::string_
     Request request;
     request.format = format;
     bool optionsEnded = false;
+    bool excel = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
         if (optionsEnded) {
@@ -111,6 +113,11 @@ Request ReadRequest(const std::vector<std::string_view>& arguments, std::string_
         }
         if (argument == "--json") {
             request.format = "json";
+            continue;
+        }
+        if (argument == "--excel" || argument == "--member") {
+            excel = excel || argument == "--excel";
+            request.member = request.member || argument == "--member";
             continue;
         }
         const std::size_t equals = argument.find('=');
@@ -134,6 +141,10 @@ Request ReadRequest(const std::vector<std::string_view>& arguments, std::string_
         } else if (name == "--notation") {
             request.notation = value;
         }
+    }
+    // A run that gets this far took --excel with no format or csv.
+    if (excel) {
+        request.format = "excel";
     }
     return request;
 }
@@ -195,6 +206,23 @@ bool IsAddressText(std::string_view text, std::string_view notation)
                s7::AddressText(*parsed->address, notation == "tia" ? s7::Notation::Tia : s7::Notation::Step7);
 }
 
+// Rows of separated fields, the header first, in the format asked for.
+std::optional<CsvRecords> ReadRows(std::string_view format, std::string_view out)
+{
+    if (format == "csv") {
+        return tavrino::fuzz::ReadCsv(out);
+    }
+    if (format == "excel") {
+        // UTF-8 with a byte-order mark, ';' between cells.
+        if (!out.starts_with("\xEF\xBB\xBF")) {
+            return std::nullopt;
+        }
+        return tavrino::fuzz::ReadCsv(out.substr(3), ';');
+    }
+    FUZZ_CHECK(format == "tsv");
+    return tavrino::fuzz::ReadSeparatedLines(out, '\t');
+}
+
 void CheckIdentify(const std::vector<std::string_view>& arguments, std::string_view input, int status,
                    const std::string& out)
 {
@@ -226,8 +254,8 @@ void CheckIdentify(const std::vector<std::string_view>& arguments, std::string_v
             FUZZ_CHECK(fields[0] == (ids[i].NamesData() ? addressText(ids[i]) : "-"));
             FUZZ_CHECK(fields[1] == (ids[i].rejected ? ids[i].error : ids[i].meaning));
         }
-    } else if (request.format == "csv") {
-        const auto records = tavrino::fuzz::ReadCsv(out);
+    } else if (request.format == "csv" || request.format == "excel") {
+        const auto records = ReadRows(request.format, out);
         FUZZ_CHECK(records && records->size() == inputs.size() + 1);
         FUZZ_CHECK((*records)[0] == (std::vector<std::string>{"input", "address", "meaning", "error"}));
         for (std::size_t i = 0; i < inputs.size(); ++i) {
@@ -257,16 +285,6 @@ void CheckIdentify(const std::vector<std::string_view>& arguments, std::string_v
     }
 }
 
-// Rows of separated fields, the header first, in the format asked for.
-std::optional<CsvRecords> ReadRows(std::string_view format, std::string_view out)
-{
-    if (format == "csv") {
-        return tavrino::fuzz::ReadCsv(out);
-    }
-    FUZZ_CHECK(format == "tsv");
-    return tavrino::fuzz::ReadSeparatedLines(out, '\t');
-}
-
 void CheckMap(const std::vector<std::string_view>& arguments, const std::string& out)
 {
     // The map is the same on every run: read each of its six texts back
@@ -276,9 +294,13 @@ void CheckMap(const std::vector<std::string_view>& arguments, const std::string&
         return;
     }
     checked.insert(out);
-    FUZZ_CHECK(checked.size() <= 6);
+    // Four formats, two notations, with and without the member column.
+    FUZZ_CHECK(checked.size() <= 16);
     const Request request = ReadRequest(arguments, "csv");
-    const std::vector<std::string> columns{"screen", "item", "address", "type", "setup_line", "meaning"};
+    std::vector<std::string> columns{"screen", "item", "address", "type", "setup_line", "meaning"};
+    if (request.member) {
+        columns.emplace_back("member");
+    }
     if (request.format == "json") {
         const auto document = JsonReader::Read(out);
         FUZZ_CHECK(document && document->Is(Kind::Array) && !document->items.empty());
@@ -300,10 +322,18 @@ void CheckMap(const std::vector<std::string_view>& arguments, const std::string&
 void CheckCoverage(const std::vector<std::string_view>& arguments, const std::string& out)
 {
     const Request request = ReadRequest(arguments, "csv");
-    const std::vector<std::string> columns{"finding",    "screen",   "item",       "address",
-                                           "setup_line", "tag_line", "tag_address"};
+    // Standard input alone: a tag table keeps the columns it always had; a
+    // program source adds its file and the reasons.
+    const std::vector<std::string> tableColumns{"finding",    "screen",   "item",       "address",
+                                                "setup_line", "tag_line", "tag_address"};
+    const std::vector<std::string> sourceColumns{
+        "finding", "screen", "item", "address", "setup_line", "file", "tag_line", "tag_address", "reason"};
+    const auto isColumns = [&](const std::vector<std::string>& names) {
+        return names == tableColumns || names == sourceColumns;
+    };
     const auto isFinding = [](std::string_view name) {
-        return name == "uncovered" || name == "unused" || name == "partial";
+        return name == "uncovered" || name == "unused" || name == "partial" || name == "written-twice" ||
+               name == "panel-input-written" || name == "unresolved";
     };
     if (request.format == "json") {
         using tavrino::fuzz::Member;
@@ -316,7 +346,8 @@ void CheckCoverage(const std::vector<std::string_view>& arguments, const std::st
         std::size_t uncovered = 0;
         std::size_t unused = 0;
         for (const JsonValue& finding : findings.items) {
-            FUZZ_CHECK(finding.Is(Kind::Object) && finding.keys == columns);
+            FUZZ_CHECK(finding.Is(Kind::Object) && isColumns(finding.keys) &&
+                       finding.keys == findings.items.front().keys);
             const JsonValue* name = Member(finding, "finding");
             FUZZ_CHECK(IsString(name) && isFinding(name->text));
             uncovered += name->text == "uncovered" ? 1 : 0;
@@ -329,9 +360,9 @@ void CheckCoverage(const std::vector<std::string_view>& arguments, const std::st
         return;
     }
     const auto rows = ReadRows(request.format, out);
-    FUZZ_CHECK(rows && !rows->empty() && rows->front() == columns);
+    FUZZ_CHECK(rows && !rows->empty() && isColumns(rows->front()));
     for (std::size_t i = 1; i < rows->size(); ++i) {
-        FUZZ_CHECK((*rows)[i].size() == columns.size() && isFinding((*rows)[i][0]));
+        FUZZ_CHECK((*rows)[i].size() == rows->front().size() && isFinding((*rows)[i][0]));
     }
 }
 

@@ -4,7 +4,8 @@
 // has a layout lists its elements in address order, each after the one
 // before and inside the block, and an element's path resolves to that
 // element again. A path made of the text's last line resolves or says why
-// not, and so does the text itself.
+// not, and so does the text itself. The text read as a FUNCTION_BLOCK's
+// interface holds to the same, laid out as its instance.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,6 +57,18 @@ void CheckLayout(const s7::BlockLayout& layout, std::string_view text)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const plc::ReadResult interface = plc::ReadFunctionBlock(text);
+    FUZZ_CHECK(interface.problem.has_value() == interface.source.functionBlocks.empty());
+    for (const s7::FunctionBlockDeclaration& block : interface.source.functionBlocks) {
+        s7::DataBlockDeclaration instance;
+        instance.name = block.name;
+        instance.type = block.type;
+        const s7::BlockLayoutResult result = s7::BlockLayout::Of(interface.source, instance);
+        FUZZ_CHECK(result.layout.has_value() != result.problem.has_value());
+        if (result.layout) {
+            CheckLayout(*result.layout, text);
+        }
+    }
     const plc::ReadResult read = plc::ReadDeclarations(text);
     if (read.problem) {
         FUZZ_CHECK(read.source.blocks.empty() && read.source.types.empty());

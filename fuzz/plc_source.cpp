@@ -1,18 +1,22 @@
 // The reader of PLC program sources on any text. Input: one byte that
 // chooses the options (bit 0: the symbol "Panel" of DB59; bit 1: a resolver
-// that knows two members, one of them outside the block; bits 2-3: the
+// that knows two members, one of them outside the block, and two arrays,
+// one of them past its end; bits 2-3: the
 // language of the file name: none, STL, SCL; bits 4-6: the block size of the
-// line reader, 1 to 8 bytes), then the source.
+// line reader, 1 to 8 bytes; bit 7: the interfaces of the blocks the source
+// declares), then the source.
 //
 // No line stops the run and nothing throws. Each access has a line of the
-// source, in order; it is unresolved exactly when it has no address; an
-// address lies inside DB59 and its text reads back as itself; an assignment
+// source, in order; it is unresolved exactly when it has neither an address
+// nor a range; an address lies inside DB59 and its text reads back as
+// itself, a range lies inside DB59 and holds an element; an assignment
 // is a write of a bit; the line of an access names a DB, a DI register, the
 // symbol, an absolute operand (.DW8), an open or brackets; a block's name
 // stands in the source. Lines split here and
 // lines streamed through the line reader in tiny blocks give the same rows.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "plc/block_interfaces.h"
 #include "plc/line_reader.h"
 #include "plc/source_reader.h"
 #include "s7/address_syntax.h"
@@ -36,6 +41,7 @@ struct Row {
     std::string block;
     plc::AccessKind kind;
     std::optional<s7::DataAddress> address;
+    std::optional<s7::DataRange> range;
     bool assignment;
 
     friend bool operator==(const Row&, const Row&) = default;
@@ -71,9 +77,15 @@ bool PointThenD(std::string_view text)
     return false;
 }
 
-plc::ReaderOptions Options(unsigned choice)
+plc::ReaderOptions Options(unsigned choice, std::string_view source)
 {
     plc::ReaderOptions options;
+    if ((choice & 0x80) != 0) {
+        auto interfaces = std::make_shared<plc::BlockInterfaces>();
+        std::istringstream in{std::string(source)};
+        interfaces->Read(in);
+        options.interfaces = std::move(interfaces);
+    }
     if ((choice & 1) != 0) {
         options.db59Symbol = "Panel";
     }
@@ -85,6 +97,12 @@ plc::ReaderOptions Options(unsigned choice)
             if (path == "Beyond") {
                 // A layout that is wrong must not put an access outside the block.
                 return {s7::DataAddress{s7::Width::DoubleWord, 65534, 0}, std::nullopt};
+            }
+            if (path == "Lamps") {
+                return {std::nullopt, s7::Problem{{1, 1}, "an array"}, s7::BitSpan{262 * 8, 262 * 8 + 256}};
+            }
+            if (path == "Huge") {
+                return {std::nullopt, s7::Problem{{1, 1}, "an array"}, s7::BitSpan{8, s7::kBlockBits + 8}};
             }
             return {std::nullopt, s7::Problem{{1, 1}, "no such member"}};
         };
@@ -117,8 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<Row> rows;
     {
-        plc::SourceReader reader(Options(choice), [&](const plc::Access& a) {
-            rows.push_back({a.line, std::string(a.block), a.kind, a.address, a.assignment});
+        plc::SourceReader reader(Options(choice, source), [&](const plc::Access& a) {
+            rows.push_back({a.line, std::string(a.block), a.kind, a.address, a.range, a.assignment});
         });
         for (const std::string_view line : lines) {
             reader.Line(line);
@@ -131,7 +149,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(row.line >= 1 && row.line <= lines.size());
         FUZZ_CHECK(row.line >= previous);
         previous = row.line;
-        FUZZ_CHECK((row.kind == plc::AccessKind::Unresolved) == !row.address.has_value());
+        FUZZ_CHECK((row.kind == plc::AccessKind::Unresolved) == (!row.address && !row.range));
+        FUZZ_CHECK(!row.address || !row.range);
+        if (row.range) {
+            // A range lies inside the block and holds at least one element.
+            const s7::BitSpan span = s7::SpanOf(*row.range);
+            FUZZ_CHECK(row.range->count >= 1 && span.first >= 0 && span.end <= s7::kBlockBits);
+        }
         FUZZ_CHECK(!row.assignment ||
                    (row.kind == plc::AccessKind::Write && row.address->width == s7::Width::Bit));
         if (row.address) {
@@ -155,8 +179,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::istringstream in{std::string(source)};
         plc::LineReader lineReader(in, 1 + ((choice >> 4) & 7));
         FUZZ_CHECK(lineReader.Head(16) == source.substr(0, 16));
-        plc::SourceReader reader(Options(choice), [&](const plc::Access& a) {
-            streamed.push_back({a.line, std::string(a.block), a.kind, a.address, a.assignment});
+        plc::SourceReader reader(Options(choice, source), [&](const plc::Access& a) {
+            streamed.push_back({a.line, std::string(a.block), a.kind, a.address, a.range, a.assignment});
         });
         std::string_view line;
         while (lineReader.Next(line)) {

@@ -107,8 +107,9 @@ using CsvRecords = std::vector<std::vector<std::string>>;
 
 // RFC 4180 as our writers promise it: every record ends with CRLF, a field
 // is either quoted (a doubled quote inside stands for one) or holds no quote,
-// comma, CR or LF. Nothing when the text breaks a rule.
-inline std::optional<CsvRecords> ReadCsv(std::string_view text)
+// `separator` (a comma; Excel's CSV: ';'), CR or LF. Nothing when the text
+// breaks a rule.
+inline std::optional<CsvRecords> ReadCsv(std::string_view text, char separator = ',')
 {
     CsvRecords records;
     std::size_t i = 0;
@@ -135,7 +136,7 @@ inline std::optional<CsvRecords> ReadCsv(std::string_view text)
                     field += text[i++];
                 }
             } else {
-                while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+                while (i < n && text[i] != separator && text[i] != '\r' && text[i] != '\n') {
                     if (text[i] == '"') {
                         return std::nullopt;
                     }
@@ -143,7 +144,7 @@ inline std::optional<CsvRecords> ReadCsv(std::string_view text)
                 }
             }
             fields.push_back(std::move(field));
-            if (i < n && text[i] == ',') {
+            if (i < n && text[i] == separator) {
                 ++i;
                 continue;
             }

@@ -21,13 +21,13 @@ _tavrino_cli()
     # One line per command: the options it takes, and FILE when its operand
     # is a file name. The names to offer come from the program.
     local -A command_options=(
-        [identify]="--format --json"
-        [map]="--format --notation"
+        [identify]="--format --json --excel"
+        [map]="--format --excel --notation --member"
         [annotate]="--delimiter --encoding --column FILE"
-        [coverage]="--delimiter --encoding --column --format --db59 FILE"
-        [texts]="--format --get FILE"
+        [coverage]="--delimiter --encoding --column --format --excel --db59 FILE"
+        [texts]="--format --excel --get FILE"
         [source]="--dialect --name"
-        [xref]="--format --db59 FILE"
+        [xref]="--format --excel --db59 FILE"
         [read]="--rack --slot --timeout --all --format --excel"
         [watch]="--interval --rack --slot --timeout --format --excel"
     )

@@ -1,5 +1,6 @@
 #include "declaration.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -61,7 +62,7 @@ bool StartsName(char c)
 
 class Lexer {
 public:
-    explicit Lexer(std::string_view text) : cursor_(text), lines_(text) {}
+    Lexer(std::string_view text, int firstLine) : cursor_(text), lines_(text), lineOffset_(firstLine - 1) {}
 
     // The next token, or a problem (an unclosed comment, string or quoted
     // name).
@@ -70,7 +71,7 @@ public:
         if (auto problem = SkipSpaceAndComments()) {
             return problem;
         }
-        token.position = lines_.At(cursor_.Position());
+        token.position = At(cursor_.Position());
         if (cursor_.AtEnd()) {
             token.kind = TokenKind::End;
             token.text = {};
@@ -126,7 +127,7 @@ private:
             } else if (c == '/' && cursor_.Peek(1) == '/') {
                 SkipLine();
             } else if ((c == '(' || c == '/') && cursor_.Peek(1) == '*') {
-                const SourcePosition opened = lines_.At(cursor_.Position());
+                const SourcePosition opened = At(cursor_.Position());
                 const std::string_view close = c == '(' ? "*)" : "*/";
                 cursor_.Skip(2);
                 const std::size_t end = cursor_.Rest().find(close);
@@ -141,8 +142,18 @@ private:
         return std::nullopt;
     }
 
+    // Where `position` is in the file, the text's first line being its line
+    // `lineOffset_` + 1.
+    SourcePosition At(std::size_t position)
+    {
+        SourcePosition at = lines_.At(position);
+        at.line += lineOffset_;
+        return at;
+    }
+
     s7::Cursor cursor_;
     s7::LineCounter lines_;
+    int lineOffset_ = 0;
 };
 
 // ---- The parser. Every function returns false after it has stored the
@@ -150,7 +161,7 @@ private:
 
 class Parser {
 public:
-    explicit Parser(std::string_view text) : lexer_(text) {}
+    Parser(std::string_view text, int firstLine) : lexer_(text, firstLine) {}
 
     ReadResult Read()
     {
@@ -165,6 +176,25 @@ public:
         if (problem_) {
             result.source = {};
             result.problem = std::move(problem_);
+            result.failedBlock = std::move(current_);
+        }
+        return result;
+    }
+
+    ReadResult ReadFunctionBlock()
+    {
+        ReadResult result;
+        if (Advance()) {
+            if (!Is("FUNCTION_BLOCK")) {
+                Fail("expected FUNCTION_BLOCK, found " + Shown());
+            } else {
+                FunctionBlockUnit(result.source);
+            }
+        }
+        if (problem_) {
+            result.source = {};
+            result.problem = std::move(problem_);
+            result.failedBlock = std::move(current_);
         }
         return result;
     }
@@ -315,39 +345,29 @@ private:
                 if (!Advance()) {
                     return false;
                 }
-            } else if (keyword == s7::BlockKeyword::ValuedProperty && Is("VERSION")) {
-                if (!Advance() || !Expect(':', "after VERSION")) {
-                    return false;
-                }
-                // 0.1, or a number alone.
-                if (token_.kind != TokenKind::Number) {
-                    return Fail("expected a version such as 0.1, found " + Shown());
-                }
-                if (!Advance()) {
-                    return false;
-                }
-                if (IsSymbol('.')) {
-                    if (!Advance()) {
-                        return false;
-                    }
-                    if (token_.kind != TokenKind::Number) {
-                        return Fail("expected a version such as 0.1, found " + Shown());
-                    }
-                    if (!Advance()) {
-                        return false;
-                    }
-                }
             } else if (keyword == s7::BlockKeyword::ValuedProperty) {
+                // AUTHOR : Name, VERSION : 0.1. STEP 7 writes a property it
+                // has no value for as "AUTHOR : " alone on its line.
+                const int line = token_.position.line;
+                const bool version = Is("VERSION");
                 const std::string property(token_.text);
                 if (!Advance() || !Expect(':', "after " + property)) {
                     return false;
                 }
-                if (token_.kind != TokenKind::Identifier && token_.kind != TokenKind::Number &&
-                    token_.kind != TokenKind::Quoted && token_.kind != TokenKind::String) {
-                    return Fail("expected a name after " + property + " :, found " + Shown());
+                if (token_.kind == TokenKind::End || token_.position.line != line) {
+                    continue;
                 }
+                const bool number = token_.kind == TokenKind::Number;
                 if (!Advance()) {
                     return false;
+                }
+                if (version && number && IsSymbol('.') && token_.position.line == line) {
+                    if (!Advance()) {
+                        return false;
+                    }
+                    if (token_.kind == TokenKind::Number && !Advance()) {
+                        return false;
+                    }
                 }
             } else if (keyword == s7::BlockKeyword::FlagProperty) {
                 if (!Advance()) {
@@ -557,7 +577,11 @@ private:
         TypeDeclaration declaration;
         declaration.position = token_.position;
         bool optimized = false;
-        if (!Advance() || !Name("UDT", declaration.name) || !Header(optimized)) {
+        if (!Advance() || !Name("UDT", declaration.name)) {
+            return false;
+        }
+        current_ = declaration.name;
+        if (!Header(optimized)) {
             return false;
         }
         if (!Is("STRUCT")) {
@@ -582,7 +606,11 @@ private:
     {
         DataBlockDeclaration block;
         block.position = token_.position;
-        if (!Advance() || !Name("DB", block.name) || !Header(block.optimizedAccess)) {
+        if (!Advance() || !Name("DB", block.name)) {
+            return false;
+        }
+        current_ = block.name;
+        if (!Header(block.optimizedAccess)) {
             return false;
         }
         const std::string shown = block.name.Text("DB");
@@ -615,11 +643,21 @@ private:
             if (block.type.members.empty()) {
                 return Fail(block.type.position, "data block " + shown + " declares no member");
             }
-        } else if (Is("FB") || Is("SFB") ||
+        } else if (Is("SFB") ||
+                   (token_.kind == TokenKind::Identifier && token_.text.size() > 3 &&
+                    EqualsIgnoringCase(token_.text.substr(0, 3), "SFB") && IsDigit(token_.text[3]))) {
+            return Fail("data block " + shown + " is the instance of " + std::string(token_.text) +
+                        "; only shared data blocks and those of FBs are read");
+        } else if (Is("FB") ||
                    (token_.kind == TokenKind::Identifier && token_.text.size() > 2 &&
                     EqualsIgnoringCase(token_.text.substr(0, 2), "FB") && IsDigit(token_.text[2]))) {
-            return Fail("data block " + shown + " is the instance of " + std::string(token_.text) +
-                        "; only shared data blocks are read");
+            // The instance of FB n: laid out from the FB's interface.
+            block.type.kind = Type::Kind::Named;
+            block.type.position = token_.position;
+            block.instance = true;
+            if (!Name("FB", block.type.reference)) {
+                return false;
+            }
         } else if (token_.kind == TokenKind::Quoted || Is("UDT") ||
                    (token_.kind == TokenKind::Identifier && token_.text.size() > 3 &&
                     EqualsIgnoringCase(token_.text.substr(0, 3), "UDT") && IsDigit(token_.text[3]))) {
@@ -637,6 +675,96 @@ private:
         }
         source.blocks.push_back(std::move(block));
         return Advance();
+    }
+
+    // After FUNCTION_BLOCK: the name, the header and the declaration
+    // sections up to BEGIN.
+    bool FunctionBlockUnit(SourceFile& source)
+    {
+        s7::FunctionBlockDeclaration block;
+        block.position = token_.position;
+        if (!Advance() || !Name("FB", block.name)) {
+            return false;
+        }
+        current_ = block.name;
+        if (!Header(block.optimizedAccess)) {
+            return false;
+        }
+        // IN, OUT, IN_OUT and static, each in the order of the source.
+        std::array<std::vector<Member>, 4> sections;
+        while (!Is("BEGIN") && token_.kind != TokenKind::End && KeywordHere() != s7::BlockKeyword::BlockEnd) {
+            if (KeywordHere() != s7::BlockKeyword::Section) {
+                return Fail("expected VAR_INPUT, VAR_OUTPUT, VAR_IN_OUT, VAR, VAR_TEMP or BEGIN in " +
+                            block.name.Text("FB") + ", found " + Shown());
+            }
+            std::vector<Member>* members = nullptr;
+            const bool inOut = Is("VAR_IN_OUT");
+            if (Is("VAR_INPUT")) {
+                members = &sections[0];
+            } else if (Is("VAR_OUTPUT")) {
+                members = &sections[1];
+            } else if (inOut) {
+                members = &sections[2];
+            } else if (Is("VAR")) {
+                members = &sections[3];
+            }
+            if (!Advance()) {
+                return false;
+            }
+            while (members != nullptr && (Is("RETAIN") || Is("NON_RETAIN") || Is("DB_SPECIFIC"))) {
+                if (!Advance()) {
+                    return false;
+                }
+            }
+            if (members == sections.data() + 3 && Is("CONSTANT")) {
+                members = nullptr;
+            }
+            // VAR_TEMP and constants are no part of the instance.
+            if (members == nullptr) {
+                if (!SkipTo("END_VAR") || !Advance()) {
+                    return false;
+                }
+            } else {
+                const std::size_t first = members->size();
+                if (!Members(*members, "END_VAR", 1) || !Advance()) {
+                    return false;
+                }
+                if (inOut) {
+                    for (std::size_t i = first; i < members->size(); ++i) {
+                        PassedByPointer((*members)[i].type);
+                    }
+                }
+            }
+            if (IsSymbol(';') && !Advance()) {
+                return false;
+            }
+        }
+        block.type.kind = Type::Kind::Struct;
+        block.type.position = block.position;
+        for (std::vector<Member>& section : sections) {
+            for (std::size_t i = 0; i < section.size(); ++i) {
+                section[i].startsSection = i == 0;
+                block.type.members.push_back(std::move(section[i]));
+            }
+        }
+        if (block.type.members.empty()) {
+            return Fail(block.position, block.name.Text("FB") + " declares no parameter or static member");
+        }
+        source.functionBlocks.push_back(std::move(block));
+        return true;
+    }
+
+    // An IN_OUT parameter of a STRUCT, ARRAY, STRING, DATE_AND_TIME or named
+    // type stands in the instance as the 6-byte pointer to the actual: its
+    // members are no part of the instance.
+    static void PassedByPointer(Type& type)
+    {
+        const bool element = type.kind == Type::Kind::Element && type.elementType != ElementType::DateAndTime;
+        if (!element) {
+            const SourcePosition position = type.position;
+            type = Type::Array(1, 6, Type::Element(ElementType::Byte));
+            type.position = position;
+        }
     }
 
     // Skips to the keyword `end` (not past it).
@@ -672,13 +800,19 @@ private:
     Lexer lexer_;
     Token token_;
     std::optional<Problem> problem_;
+    std::optional<BlockName> current_; // of the DATA_BLOCK, TYPE or FUNCTION_BLOCK being read
 };
 
 } // namespace
 
-ReadResult ReadDeclarations(std::string_view text)
+ReadResult ReadDeclarations(std::string_view text, int firstLine)
 {
-    return Parser(text).Read();
+    return Parser(text, firstLine).Read();
+}
+
+ReadResult ReadFunctionBlock(std::string_view text, int firstLine)
+{
+    return Parser(text, firstLine).ReadFunctionBlock();
 }
 
 } // namespace tavrino::plc

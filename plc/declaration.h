@@ -19,8 +19,10 @@
 // Anything else is a Problem with its line and column, never an exception
 // or a crash, whatever the input: an unknown type (IEC_TIMER, DTL, ANY), an
 // array of several dimensions or of arrays, bounds that are no integer
-// literal, nesting deeper than s7::kMaxNesting, a data block of a function
-// block.
+// literal, nesting deeper than s7::kMaxNesting, a data block of a system
+// function block (SFB). A data block of a function block (FB 12 or
+// "Panel_FB" instead of its STRUCT) is read as such: ReadFunctionBlock reads
+// the interface it is laid out from.
 #pragma once
 
 #include <optional>
@@ -34,8 +36,19 @@ namespace tavrino::plc {
 struct ReadResult {
     s7::SourceFile source;              // empty when there is a problem
     std::optional<s7::Problem> problem; // the first one; reading stops there
+    // The DATA_BLOCK, TYPE or FUNCTION_BLOCK in which the problem came, once
+    // its name was read.
+    std::optional<s7::BlockName> failedBlock;
 };
 
-ReadResult ReadDeclarations(std::string_view text);
+// `firstLine`: the line of the file that the text starts on, for the
+// positions of problems and declarations.
+ReadResult ReadDeclarations(std::string_view text, int firstLine = 1);
+
+// The FUNCTION_BLOCK at the start of `text`, from its header to BEGIN, as
+// its instance data blocks hold it, into `source.functionBlocks`: its
+// VAR_TEMP and VAR CONSTANT sections are passed over, and the rest of the
+// text is not read.
+ReadResult ReadFunctionBlock(std::string_view text, int firstLine = 1);
 
 } // namespace tavrino::plc

@@ -3,6 +3,7 @@
 // hand on what they find.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,6 +13,8 @@
 #include "symbol_resolver.h"
 
 namespace tavrino::plc {
+
+class BlockInterfaces;
 
 struct ReaderOptions {
     // The symbol of data block 59 (--db59 NAME) without quotes; empty when
@@ -24,6 +27,10 @@ struct ReaderOptions {
     // The language of a line that neither it nor its block shows (from the
     // file's extension).
     std::optional<Language> hint;
+    // The parameters of the FCs and FBs declared among the sources: what
+    // says whether a call's actual is read, written or both. Empty: every
+    // actual may be read and written.
+    std::shared_ptr<const BlockInterfaces> interfaces = nullptr;
 };
 
 // The address of a member path of DB59, when the resolver knows it.

@@ -125,6 +125,9 @@ void SclReader::StartBlock()
     control_ = 0;
     previous_ = Token::None;
     pending_.reset();
+    write_.reset();
+    calls_.clear();
+    holdingFrame_ = 0;
 }
 
 std::string_view SclReader::SkipContinuation(std::string_view text)
@@ -208,24 +211,42 @@ void SclReader::Settle(Token next, AccessEmitter& out)
         // Inside IF, CASE or a loop an assignment is conditional, the SCL
         // form of S and R.
         assignment = control_ == 0 && parens_.empty() && parenOverflow_ == 0;
+        if (pending_->address.width == s7::Width::Bit) {
+            // Whether it may set the bit shows in the value.
+            Access write;
+            write.line = pending_->line;
+            write.kind = kind;
+            write.address = pending_->address;
+            write.assignment = assignment;
+            write_ = write;
+            writeOfFalse_ = false;
+            pending_.reset();
+            return;
+        }
     } else if (next == Token::Compound) {
         kind = AccessKind::ReadWrite;
     } else if (pending_->actual && (next == Token::Comma || next == Token::Close)) {
         // The called block's declaration says whether the parameter is an
-        // input, an output or both; it is not at hand.
-        kind = AccessKind::ReadWrite;
+        // input, an output or both; read-write when it is not at hand.
+        kind = pending_->actualKind;
     }
-    out.Emit(pending_->line, kind, pending_->address, assignment);
+    held_.Into(out).Emit(pending_->line, kind, pending_->address, assignment);
     pending_.reset();
 }
 
 void SclReader::Next(Token token, AccessEmitter& out)
 {
+    SettleWrite(token, out);
     Settle(token, out);
+    CountToken(token);
+    const bool inCall = parenOverflow_ == 0 && !parens_.empty() && parens_.back() && !calls_.empty();
     switch (token) {
     case Token::Open:
         if (parens_.size() < kParenDepth) {
             parens_.push_back(previous_ == Token::Name);
+            if (parens_.back()) {
+                CallOpens();
+            }
         } else {
             ++parenOverflow_;
         }
@@ -234,6 +255,9 @@ void SclReader::Next(Token token, AccessEmitter& out)
         if (parenOverflow_ > 0) {
             --parenOverflow_;
         } else if (!parens_.empty()) {
+            if (parens_.back()) {
+                CallCloses(out);
+            }
             parens_.pop_back();
         }
         break;
@@ -241,6 +265,19 @@ void SclReader::Next(Token token, AccessEmitter& out)
         // No parenthesis stays open across a statement's end.
         parens_.clear();
         parenOverflow_ = 0;
+        while (!calls_.empty()) {
+            CallCloses(out);
+        }
+        break;
+    case Token::Assign:
+    case Token::Output:
+        if (inCall && previous_ == Token::Name) {
+            CallFrame& frame = calls_.back();
+            frame.parameter = name_;
+            if (frame.call.RoleOf(frame.parameter) == CopyRole::Count) {
+                frame.count = CallFrame::Count::Expected;
+            }
+        }
         break;
     default:
         break;
@@ -248,32 +285,121 @@ void SclReader::Next(Token token, AccessEmitter& out)
     previous_ = token;
 }
 
-void SclReader::OperandFound(const std::optional<DataAddress>& address, std::size_t line, AccessEmitter& out)
+void SclReader::CallOpens()
 {
-    const bool inCall = parenOverflow_ == 0 && !parens_.empty() && parens_.back();
+    CallFrame& frame = calls_.emplace_back();
+    frame.call.Start(name_, options_);
+    if (holdingFrame_ == 0 && frame.call.Copy() != nullptr && frame.call.Copy()->counted) {
+        // Its COUNT may come after the elements it counts.
+        held_.Hold();
+        holdingFrame_ = calls_.size();
+    }
+}
+
+void SclReader::CallCloses(AccessEmitter& out)
+{
+    if (calls_.empty()) {
+        return;
+    }
+    if (holdingFrame_ == calls_.size()) {
+        Settle(Token::Close, out);
+        SettleWrite(Token::Close, out);
+        calls_.back().call.Finish(held_, out);
+        holdingFrame_ = 0;
+    }
+    calls_.pop_back();
+}
+
+void SclReader::CountToken(Token token)
+{
+    if (calls_.empty()) {
+        return;
+    }
+    CallFrame& frame = calls_.back();
+    using Count = CallFrame::Count;
+    if (frame.count == Count::None) {
+        return;
+    }
+    if (token == Token::Comma || token == Token::Close) {
+        frame.call.SetCount(frame.count == Count::Constant ? frame.countValue : std::nullopt);
+        frame.count = Count::None;
+    } else if (frame.count == Count::Expected && token == Token::Other && previous_ == Token::Assign &&
+               number_) {
+        frame.count = Count::Constant;
+        frame.countValue = number_;
+    } else if (token != Token::Assign) {
+        frame.count = Count::NotConstant;
+    }
+}
+
+void SclReader::SettleWrite(Token next, AccessEmitter& out)
+{
+    if (!write_) {
+        return;
+    }
+    if (next == Token::Other && !writeOfFalse_ && previous_ == Token::Assign &&
+        EqualsIgnoringCase(name_, "FALSE")) {
+        // FALSE; the token after it tells whether it stands alone.
+        writeOfFalse_ = true;
+        return;
+    }
+    write_->setsBit = !(writeOfFalse_ && (next == Token::Semicolon || next == Token::None));
+    held_.Into(out).Forward(*write_);
+    write_.reset();
+}
+
+void SclReader::OperandFound(const std::optional<DataAddress>& address, std::size_t line, AccessEmitter& out,
+                             std::string_view reason, const std::optional<s7::DataRange>& range)
+{
+    const bool inCall = parenOverflow_ == 0 && !parens_.empty() && parens_.back() && !calls_.empty();
     const bool actual = inCall && (previous_ == Token::Assign || previous_ == Token::Output);
     const bool output = actual && previous_ == Token::Output;
+    SettleWrite(Token::Operand, out);
     Settle(Token::Operand, out);
-    if (!address) {
-        out.Unresolved(line);
+    CountToken(Token::Operand);
+    AccessEmitter& into = held_.Into(out);
+    const BlockCall* call = actual ? &calls_.back().call : nullptr;
+    const CopyRole role = call != nullptr ? call->RoleOf(calls_.back().parameter) : CopyRole::Other;
+    const AccessKind kind = output            ? AccessKind::Write
+                            : call != nullptr ? call->KindOf(calls_.back().parameter)
+                                              : AccessKind::ReadWrite;
+    const BlockCopy* copy = call != nullptr ? call->Copy() : nullptr;
+    const bool copied = copy != nullptr && (role == CopyRole::Source || role == CopyRole::Destination);
+    if (copied && copy->indexed && (address || range)) {
+        into.Unresolved(line, "elements chosen by SRC_INDEX and DEST_INDEX");
+    } else if (actual && range) {
+        // A whole ARRAY or STRUCT handed to a block, which works on all of it.
+        into.EmitRange(line, kind, *range);
+    } else if (!address) {
+        into.Unresolved(line, reason);
+    } else if (copied && copy->counted && holdingFrame_ == calls_.size() &&
+               (role == CopyRole::Destination || !copy->fills)) {
+        // The first of COUNT elements.
+        calls_.back().call.AddElement(held_, out, line, kind, *address);
     } else if (output) {
         // TIA passes an output with "=>".
-        out.Emit(line, AccessKind::Write, address);
+        into.Emit(line, AccessKind::Write, address);
     } else {
-        pending_ = Pending{line, *address, actual};
+        pending_ = Pending{line, *address, actual, kind};
     }
     previous_ = Token::Operand;
 }
 
 void SclReader::OtherOperand(AccessEmitter& out)
 {
+    SettleWrite(Token::Operand, out);
     Settle(Token::Operand, out);
+    CountToken(Token::Operand);
     previous_ = Token::Operand;
 }
 
 void SclReader::Flush(AccessEmitter& out)
 {
+    SettleWrite(Token::None, out);
     Settle(Token::None, out);
+    while (!calls_.empty()) {
+        CallCloses(out);
+    }
 }
 
 void SclReader::Line(std::string_view text, std::size_t line, AccessEmitter& out)
@@ -306,6 +432,7 @@ void SclReader::Line(std::string_view text, std::size_t line, AccessEmitter& out
             ++i;
         } else if (c == '\'') {
             i = PastString(text, i);
+            name_.clear();
             Next(Token::Other, out);
         } else if (c == '"') {
             i = Quoted(text, i, line, out);
@@ -330,17 +457,22 @@ void SclReader::Line(std::string_view text, std::size_t line, AccessEmitter& out
             Cursor after = at;
             after.SkipSpace();
             if (after.Eat('.') && IsAbsolute(ReadAbsoluteOperand(after))) {
-                OperandFound(std::nullopt, line, out);
+                OperandFound(std::nullopt, line, out, "DB named by a parameter");
                 i = after.Position();
             } else {
+                name_.assign(text.substr(i, at.Position() - i));
                 i = std::max(at.Position(), i + 1);
                 Next(Token::Name, out);
             }
         } else if (IsLetter(c) || c == '_') {
             i = Word(text, i, line, out);
         } else if (IsDigit(c)) {
+            const std::size_t start = i;
             i = PastNumber(text, i);
+            number_ = IntegerLiteral(text.substr(start, i - start));
+            name_.clear();
             Next(Token::Other, out);
+            number_.reset();
         } else if (c == ':' && d == '=') {
             Next(Token::Assign, out);
             i += 2;
@@ -381,14 +513,15 @@ std::size_t SclReader::Quoted(std::string_view text, std::size_t start, std::siz
             return PanelMember(text, after.Position(), line, out);
         }
         // DB59 itself, handed to a block that works in it.
-        OperandFound(std::nullopt, line, out);
+        OperandFound(std::nullopt, line, out, "DB59 handed to a block");
         return close + 1;
     }
     if (member && IsAbsolute(ReadAbsoluteOperand(after))) {
         // An absolute operand of a DB known only by its symbol.
-        OperandFound(std::nullopt, line, out);
+        OperandFound(std::nullopt, line, out, "DB named by a parameter or symbol");
         return after.Position();
     }
+    name_.assign(text.substr(start, close + 1 - start));
     Next(Token::Name, out);
     return close + 1;
 }
@@ -399,8 +532,12 @@ std::size_t SclReader::Word(std::string_view text, std::size_t start, std::size_
     const std::string_view word = at.Word();
     const std::size_t end = at.Position();
     if (at.Peek() == '#') {
+        const std::size_t past = PastTypedLiteral(text, end);
+        number_ = IntegerLiteral(text.substr(start, past - start));
+        name_.clear();
         Next(Token::Other, out);
-        return PastTypedLiteral(text, end);
+        number_.reset();
+        return past;
     }
     // DB59 as one word: DB and digits only.
     if (const std::optional<std::int64_t> block =
@@ -413,7 +550,7 @@ std::size_t SclReader::Word(std::string_view text, std::size_t start, std::size_
         const std::size_t open = after.Position();
         const std::size_t close = MatchingParen(text, open);
         if (close == std::string_view::npos) {
-            OperandFound(std::nullopt, line, out);
+            OperandFound(std::nullopt, line, out, "unreadable operand");
             return text.size();
         }
         const std::optional<std::int64_t> block = IntegerLiteral(text.substr(open + 1, close - open - 1));
@@ -422,7 +559,7 @@ std::size_t SclReader::Word(std::string_view text, std::size_t start, std::size_
         if (!rest.Eat('.')) {
             // The block itself, not an access: listed only when it is DB59.
             if (block == kPanelBlock) {
-                OperandFound(std::nullopt, line, out);
+                OperandFound(std::nullopt, line, out, "DB59 handed to a block");
             } else {
                 OtherOperand(out);
             }
@@ -433,7 +570,7 @@ std::size_t SclReader::Word(std::string_view text, std::size_t start, std::size_
         }
         // A block number known only when the program runs.
         ReadAbsoluteOperand(rest);
-        OperandFound(std::nullopt, line, out);
+        OperandFound(std::nullopt, line, out, "block number not constant");
         return std::max(rest.Position(), close + 1);
     }
     if (!options_.db59Symbol.empty() && EqualsIgnoringCase(word, options_.db59Symbol) &&
@@ -451,15 +588,17 @@ std::size_t SclReader::Word(std::string_view text, std::size_t start, std::size_
         return text.size();
     }
     if (OneOf(word, kKeywords)) {
+        name_ = word;
         Next(Token::Other, out);
         return end;
     }
     if (after.Eat('.') && IsAbsolute(ReadAbsoluteOperand(after))) {
         // A BLOCK_DB parameter or a DB's symbol with an absolute operand:
         // the block is not known here.
-        OperandFound(std::nullopt, line, out);
+        OperandFound(std::nullopt, line, out, "DB named by a parameter or symbol");
         return after.Position();
     }
+    name_ = word;
     Next(Token::Name, out);
     return end;
 }
@@ -474,7 +613,7 @@ std::size_t SclReader::Numbered(std::string_view text, std::size_t at, std::int6
         // The block itself (a BLOCK_DB parameter): whoever gets it may work
         // anywhere in it.
         if (panel) {
-            OperandFound(std::nullopt, line, out);
+            OperandFound(std::nullopt, line, out, "DB59 handed to a block");
         } else {
             OtherOperand(out);
         }
@@ -497,12 +636,21 @@ std::size_t SclReader::PanelMember(std::string_view text, std::size_t at, std::s
     const AbsoluteOperand absolute = ReadAbsoluteOperand(c);
     if (absolute.kind == AbsoluteOperand::Kind::Address) {
         OperandFound(absolute.address, line, out);
+    } else if (absolute.kind == AbsoluteOperand::Kind::NotConstant) {
+        OperandFound(std::nullopt, line, out, "variable index");
     } else if (absolute.kind != AbsoluteOperand::Kind::None) {
-        OperandFound(std::nullopt, line, out);
+        OperandFound(std::nullopt, line, out, "unreadable operand");
     } else if (const std::optional<MemberPath> path = ReadMemberPath(c)) {
-        OperandFound(ResolvePanelMember(options_, *path), line, out);
+        const std::optional<DataAddress> address = ResolvePanelMember(options_, *path);
+        std::optional<s7::DataRange> range;
+        if (!address && path->constantIndices && options_.resolver) {
+            const SymbolResolution resolution = options_.resolver(path->text);
+            range = resolution.span ? RangeOfSpan(*resolution.span) : std::nullopt;
+        }
+        OperandFound(address, line, out, address ? std::string_view() : UnplacedMemberReason(options_, *path),
+                     range);
     } else {
-        OperandFound(std::nullopt, line, out);
+        OperandFound(std::nullopt, line, out, "unreadable operand");
     }
     return std::max(c.Position(), at);
 }

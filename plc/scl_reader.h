@@ -4,7 +4,8 @@
 // statement may run over several lines, so the reader keeps, from line to
 // line, an open comment or pragma, the parentheses, the depth of IF, CASE
 // and the loops, and the last operand until the token after it shows whether
-// it is written.
+// it is written; and for each open call the block it calls (block_calls.h),
+// whose declaration or copy instruction says how its actuals are used.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "block_calls.h"
 #include "reader_options.h"
 
 namespace tavrino::plc {
@@ -48,7 +50,19 @@ private:
 
     void Next(Token token, AccessEmitter& out);
     void Settle(Token next, AccessEmitter& out);
-    void OperandFound(const std::optional<s7::DataAddress>& address, std::size_t line, AccessEmitter& out);
+    // An operand that may be DB59: its address, else why it cannot be
+    // placed, and the range of a whole ARRAY or STRUCT of DB59 (what a
+    // block's parameter may take).
+    void OperandFound(const std::optional<s7::DataAddress>& address, std::size_t line, AccessEmitter& out,
+                      std::string_view reason = "no address", const std::optional<s7::DataRange>& range = {});
+    // The token after a ':=' to a bit, and the one after it, decide whether
+    // the assignment may make the bit 1.
+    void SettleWrite(Token next, AccessEmitter& out);
+    // The tokens of a counted copy's COUNT.
+    void CountToken(Token token);
+    // A call's parenthesis opens or closes.
+    void CallOpens();
+    void CallCloses(AccessEmitter& out);
     void OtherOperand(AccessEmitter& out);
     std::size_t Word(std::string_view text, std::size_t start, std::size_t line, AccessEmitter& out);
     std::size_t Numbered(std::string_view text, std::size_t at, std::int64_t block, std::size_t line,
@@ -67,9 +81,28 @@ private:
     struct Pending {
         std::size_t line = 0;
         s7::DataAddress address;
-        bool actual = false; // the whole actual of a call's parameter
+        bool actual = false;                           // the whole actual of a call's parameter
+        AccessKind actualKind = AccessKind::ReadWrite; // what the parameter's direction makes of it
     };
     std::optional<Pending> pending_;
+    // A write of a bit by ':=' until its value shows (FALSE alone or not).
+    std::optional<Access> write_;
+    bool writeOfFalse_ = false;
+    // The word or name just read: a call's block, a parameter, FALSE.
+    std::string name_;
+    // The value of the number just read, while Next takes it.
+    std::optional<std::int64_t> number_;
+    // The calls whose parentheses are open, innermost last (at most
+    // kParenDepth); the one that holds the accesses of a counted copy.
+    struct CallFrame {
+        BlockCall call;
+        std::string parameter;
+        enum class Count { None, Expected, Constant, NotConstant } count = Count::None;
+        std::optional<std::int64_t> countValue;
+    };
+    std::vector<CallFrame> calls_;
+    HeldAccesses held_;
+    std::size_t holdingFrame_ = 0; // calls_ index + 1 of the holding frame; 0: none
 };
 
 } // namespace tavrino::plc

@@ -9,6 +9,7 @@ namespace tavrino::plc {
 
 using s7::Cursor;
 using s7::EqualsIgnoringCase;
+using s7::IsDigit;
 using s7::IsSpace;
 using s7::IsWordChar;
 using s7::TrimSpace;
@@ -54,6 +55,91 @@ bool ContainsWord(std::string_view text, std::string_view word)
     }
     return false;
 }
+
+// The name of a block as an editor's listing names it, "Baustein: FC1 Titel"
+// or "Block: FC 1 Title" (FC1, FC 1, "Symbol"); empty for any other line.
+std::string_view ListingBlockName(std::string_view text, std::size_t start)
+{
+    Cursor c(text, start);
+    const std::string_view word = c.Word();
+    if (!EqualsIgnoringCase(word, "Baustein") && !EqualsIgnoringCase(word, "Block")) {
+        return {};
+    }
+    c.SkipSpace();
+    if (!c.Eat(':')) {
+        return {};
+    }
+    c.SkipSpace();
+    const std::size_t first = c.Position();
+    if (c.Peek() == '"') {
+        const std::size_t close = text.find('"', first + 1);
+        return close == std::string_view::npos ? std::string_view() : text.substr(first, close + 1 - first);
+    }
+    if (c.Letters().empty()) {
+        return {};
+    }
+    c.SkipSpace();
+    if (c.Digits().empty()) {
+        return {};
+    }
+    return text.substr(first, c.Position() - first);
+}
+
+// What may follow a block's name on its header line: nothing, a function's
+// type, attributes or a comment.
+bool HeaderRest(Cursor c)
+{
+    c.SkipSpace();
+    return c.AtEnd() || c.Peek() == ':' || c.Peek() == '{' || (c.Peek() == '/' && c.Peek(1) == '/') ||
+           (c.Peek() == '(' && c.Peek(1) == '*');
+}
+
+// A block's header or a network as a source or a listing writes it, strictly
+// enough that a row of a table does not pass for one: FUNCTION FC 1 : VOID,
+// DATA_BLOCK "Panel", NETWORK, Netzwerk 1 : Titel, Baustein: FC1.
+bool FramesBlockOrNetwork(std::string_view line)
+{
+    Cursor c(line);
+    const Keyword keyword = s7::FindBlockKeyword(c.Word());
+    if (keyword == Keyword::Network) {
+        c.SkipSpace();
+        if (c.AtEnd() || (c.Peek() == '/' && c.Peek(1) == '/')) {
+            return true;
+        }
+        c.Eat(':');
+        c.SkipSpace();
+        return IsDigit(c.Peek());
+    }
+    if (keyword == Keyword::CodeBlock || keyword == Keyword::DeclarationBlock) {
+        if (!IsSpace(c.Peek())) {
+            return false;
+        }
+        c.SkipSpace();
+        if (c.Peek() == '"') {
+            const std::size_t close = line.find('"', c.Position() + 1);
+            if (close == std::string_view::npos) {
+                return false;
+            }
+            c.SetPosition(close + 1);
+            return HeaderRest(c);
+        }
+        // FC 12, FB12, UDT 5, or an SCL name.
+        if (c.Word().empty()) {
+            return false;
+        }
+        Cursor number = c;
+        number.SkipSpace();
+        if (!number.Digits().empty()) {
+            c = number;
+        }
+        return HeaderRest(c);
+    }
+    return !ListingBlockName(line, 0).empty();
+}
+
+// How many of a file's first lines (not blank, not comments) tell what it
+// is when the first one does not.
+constexpr std::size_t kFirstLines = 64;
 
 } // namespace
 
@@ -105,6 +191,13 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
     Cursor c(text, start);
     const std::string_view word = c.Word();
     const Keyword keyword = s7::FindBlockKeyword(word);
+    if (keyword == Keyword::None && (section_ == Section::Outside || listing_)) {
+        if (const std::string_view name = ListingBlockName(text, start); !name.empty()) {
+            StartBlock(name, Section::Statements);
+            listing_ = true;
+            return true;
+        }
+    }
     if (keyword == Keyword::None && (section_ == Section::Statements || section_ == Section::Outside)) {
         return false;
     }
@@ -149,6 +242,7 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
     case Keyword::Begin:
         return true;
     case Keyword::Network:
+        SkipFreeText();
         if (!blockLanguage_) {
             Decide(Language::Stl);
         }
@@ -177,6 +271,7 @@ void SourceReader::StatementLine(std::string_view text)
         } else {
             // So many lines that show nothing: read them as best we can.
             undecidedFull_ = true;
+            started_ = true;
             Replay(Fallback());
             Read(Fallback(), text, line_);
             return;
@@ -187,6 +282,7 @@ void SourceReader::StatementLine(std::string_view text)
 
 void SourceReader::Decide(Language language)
 {
+    started_ = true;
     blockLanguage_ = language;
     fileLanguage_ = language;
     Replay(language);
@@ -220,8 +316,23 @@ void SourceReader::Read(Language language, std::string_view text, std::size_t li
     }
 }
 
+// The lines held before the source's first block or network, when no
+// statement came before it: free text, skipped.
+void SourceReader::SkipFreeText()
+{
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    if (!undecided_.empty()) {
+        freeText_ = undecided_.front().first;
+        undecided_.clear();
+    }
+}
+
 void SourceReader::StartBlock(std::string_view name, Section section)
 {
+    SkipFreeText();
     EndBlock();
     block_ = name;
     out_.SetBlock(block_);
@@ -241,6 +352,7 @@ void SourceReader::EndBlock()
     out_.SetBlock(block_);
     section_ = Section::Outside;
     attributeOpen_ = false;
+    listing_ = false;
 }
 
 void SourceReader::EndOfSource()
@@ -256,7 +368,12 @@ bool LooksLikeProgramSource(std::string_view head)
         head.remove_prefix(s7::kUtf8ByteOrderMark.size());
     }
     bool comments = false;
-    while (!head.empty()) {
+    bool first = true;
+    // After a first line of free text (a project's name, a printout's page
+    // header), the lines after it: a table's rows are no statements.
+    std::size_t statements = 0;
+    std::size_t others = 0;
+    while (!head.empty() && statements + others < kFirstLines) {
         const std::size_t end = head.find('\n');
         const std::string_view line = TrimSpace(head.substr(0, end));
         head = end == std::string_view::npos ? std::string_view() : head.substr(end + 1);
@@ -267,15 +384,23 @@ bool LooksLikeProgramSource(std::string_view head)
             comments = true;
             continue;
         }
-        Cursor c(line);
-        const Keyword keyword = s7::FindBlockKeyword(c.Word());
-        if (((keyword == Keyword::CodeBlock || keyword == Keyword::DeclarationBlock) && NameFollows(c)) ||
-            keyword == Keyword::Network) {
+        const bool statement = StlReader::LooksLikeStatement(line) || SclReader::LooksLikeStatement(line);
+        if (first) {
+            Cursor c(line);
+            const Keyword keyword = s7::FindBlockKeyword(c.Word());
+            if (((keyword == Keyword::CodeBlock || keyword == Keyword::DeclarationBlock) && NameFollows(c)) ||
+                keyword == Keyword::Network || statement) {
+                return true;
+            }
+            first = false;
+            continue;
+        }
+        if (FramesBlockOrNetwork(line)) {
             return true;
         }
-        return StlReader::LooksLikeStatement(line) || SclReader::LooksLikeStatement(line);
+        ++(statement ? statements : others);
     }
-    return comments;
+    return first ? comments : statements >= 2 && statements > others;
 }
 
 std::optional<Language> LanguageOfFileName(std::string_view name)
@@ -292,6 +417,17 @@ std::optional<Language> LanguageOfFileName(std::string_view name)
         return Language::Scl;
     }
     return std::nullopt;
+}
+
+bool IsSourceFileName(std::string_view name)
+{
+    const std::size_t point = name.rfind('.');
+    if (point == std::string_view::npos || name.find_first_of("/\\", point) != std::string_view::npos) {
+        return false;
+    }
+    const std::string_view extension = name.substr(point + 1);
+    return LanguageOfFileName(name) || EqualsIgnoringCase(extension, "db") ||
+           EqualsIgnoringCase(extension, "udt");
 }
 
 } // namespace tavrino::plc

@@ -2,7 +2,10 @@
 // (.awl, .stl, .scl, .db, .udt): the blocks (FUNCTION, FUNCTION_BLOCK,
 // ORGANIZATION_BLOCK) with their names, their declaration sections and
 // attributes passed over, DATA_BLOCK and TYPE sources passed over whole, and
-// the statements of each block read in the language they show. It keeps the
+// the statements of each block read in the language they show. STL as the
+// editor copies or prints it reads too: "Netzwerk 1 : Titel" or "Network 1 :
+// Title" lines without a block header, and "Baustein: FC1 ..." lines that
+// name the block. It keeps the
 // current block, its registers, its few labels and the few lines before it
 // shows its language, so memory stays the same however long the source is.
 #pragma once
@@ -34,10 +37,19 @@ public:
     // read, and an SCL operand still waiting for the token after it.
     void EndOfSource();
 
+    // The line of the first free text that was skipped: lines before the
+    // source's first block or network that read as neither language (a
+    // project's name, a printout's page header). None when nothing was.
+    std::optional<std::size_t> FreeText() const
+    {
+        return freeText_;
+    }
+
 private:
     enum class Section { Outside, Declaration, Statements, Data };
 
     bool Framing(std::string_view text, std::size_t start);
+    void SkipFreeText();
     void StatementLine(std::string_view text);
     void Decide(Language language);
     void Read(Language language, std::string_view text, std::size_t line);
@@ -65,16 +77,27 @@ private:
     static constexpr std::size_t kUndecidedLines = 64;
     std::vector<std::pair<std::size_t, std::string>> undecided_;
     bool undecidedFull_ = false;
+    // A block, a network or a statement has been met: what shows no language
+    // from here on is no free text before the first block.
+    bool started_ = false;
+    std::optional<std::size_t> freeText_;
+    bool listing_ = false; // the block was named by a listing's "Baustein:" line
 };
 
 // True when the content is STL or SCL: its first line that is not blank, a
 // comment or an attribute starts a block, a network or an STL or SCL
-// statement. A source of nothing but comments counts as one; a tag table
+// statement; or, after free text, one of its first lines starts a block or
+// a network as a source or a listing writes it, or most of them are
+// statements. A source of nothing but comments counts as one; a tag table
 // (its header row first) does not.
 bool LooksLikeProgramSource(std::string_view head);
 
 // The language that a file's extension suggests: .awl and .stl STL, .scl
 // SCL; none for any other.
 std::optional<Language> LanguageOfFileName(std::string_view name);
+
+// True when the name ends in an extension that STEP 7 and TIA Portal give
+// program sources: .awl, .stl, .scl, .db or .udt, in any case.
+bool IsSourceFileName(std::string_view name);
 
 } // namespace tavrino::plc

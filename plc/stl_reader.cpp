@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "s7/address_syntax.h"
+#include "s7/integers.h"
 #include "stl_mnemonics.h"
 #include "stl_operand.h"
 
@@ -263,6 +265,8 @@ void StlReader::Flush(AccessEmitter& out)
     if (mode_ == Mode::Keeping) {
         Replay(false);
     }
+    // What a CALL still holds.
+    EndCall(hold_);
     Release(out, !exclusiveLost_ && mode_ != Mode::TooLong);
     StartBlock();
 }
@@ -310,7 +314,8 @@ void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out
             Take({.text = statement, .form = Form::Parameters}, {}, StlFlow::Next, {}, false, line, out);
             return;
         }
-        inCall_ = false;
+        // Kept, the CALL is read again with its registers, and ends there.
+        EndCall(mode_ == Mode::Keeping ? drop_ : hold_);
     }
     Statement(text, line, out);
 }
@@ -525,6 +530,8 @@ StlReader::Step StlReader::KeptStep(const Kept& kept) const
 void StlReader::Replay(bool labelsOpen)
 {
     const bool inCall = inCall_;
+    // The CALLs read when kept, and run for the registers, hand on nothing.
+    EndCall(drop_);
     graph_.Solve(entry_, labelsOpen, [this](std::size_t first, std::size_t last, StlRegisters& state) {
         now_ = state;
         for (std::size_t i = first; i <= last; ++i) {
@@ -534,13 +541,20 @@ void StlReader::Replay(bool labelsOpen)
         }
         state = now_;
     });
+    EndCall(drop_);
     for (std::size_t i = 0; i < kept_.size(); ++i) {
+        if (inCall_ && kept_[i].form != Form::Parameters) {
+            EndCall(hold_);
+        }
         if (const StlRegisters* state = graph_.StateAt(i)) {
             // Code that no way reaches: assume nothing.
             now_ = state->reachable ? *state : StlRegisters::Unknown(StlUnknown::Unreached);
         }
         at_ = static_cast<std::uint32_t>(i);
         RunKept(kept_[i], hold_);
+    }
+    if (inCall_) {
+        EndCall(hold_);
     }
     at_ = kStraight;
     inCall_ = inCall;
@@ -967,12 +981,20 @@ void StlReader::Call(std::string_view operand, std::size_t line, AccessEmitter& 
         }
     }
     const std::string_view head = operand.substr(0, open);
-    if (const std::size_t comma = head.find(','); comma != std::string_view::npos) {
+    const std::size_t comma = head.find(',');
+    if (comma != std::string_view::npos) {
         const StlOperand instance = ReadStlOperand(head.substr(comma + 1), options_.db59Symbol);
         if ((instance.kind == Kind::Block && instance.block == kPanelBlock) || instance.namesPanel) {
             // The FB works in DB59, where we cannot see.
-            out.Unresolved(line, "DB59 handed to a block as instance");
+            out.Unresolved(line, "DB59 handed to a block");
         }
+    }
+    // A CALL whose parameters went on until this one.
+    EndCall(out);
+    call_.Start(head.substr(0, comma), options_);
+    if (call_.Copy() != nullptr && call_.Copy()->counted) {
+        // Its COUNT may come after the elements it counts.
+        callHeld_.Hold();
     }
     callState_ = now_;
     // The called block leaves its own DB open.
@@ -983,6 +1005,12 @@ void StlReader::Call(std::string_view operand, std::size_t line, AccessEmitter& 
     }
 }
 
+void StlReader::EndCall(AccessEmitter& out)
+{
+    inCall_ = false;
+    call_.Finish(callHeld_, out);
+}
+
 void StlReader::Parameters(std::string_view text, std::size_t line, AccessEmitter& out)
 {
     text = TrimSpace(text);
@@ -991,6 +1019,7 @@ void StlReader::Parameters(std::string_view text, std::size_t line, AccessEmitte
     }
     // The closing parenthesis ends the list; one inside brackets or quotes
     // does not.
+    bool ends = false;
     int depth = 0;
     char quote = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -1006,7 +1035,7 @@ void StlReader::Parameters(std::string_view text, std::size_t line, AccessEmitte
         } else if (c == ')') {
             if (depth == 0) {
                 text = text.substr(0, i);
-                inCall_ = false;
+                ends = true;
                 break;
             }
             --depth;
@@ -1014,19 +1043,147 @@ void StlReader::Parameters(std::string_view text, std::size_t line, AccessEmitte
     }
     ForEachItem(text, [&](std::string_view item) {
         const std::size_t assign = item.find(":=");
-        if (assign == std::string_view::npos) {
+        if (assign != std::string_view::npos) {
+            Parameter(TrimSpace(item.substr(0, assign)), TrimSpace(item.substr(assign + 2)), line, out);
+        }
+    });
+    if (ends) {
+        EndCall(out);
+    }
+}
+
+namespace {
+
+// An ANY pointer with its type and count (P#DB59.DBX 262.0 BYTE 32), not a
+// pointer to one address (P#DB59.DBX 0.0): its last word is a number, and
+// two come before it.
+bool IsAnyPointer(std::string_view text)
+{
+    if (!s7::StartsWithIgnoringCase(text, "P#")) {
+        return false;
+    }
+    int words = 0;
+    std::string_view last;
+    for (Cursor c(text); !c.AtEnd();) {
+        c.SkipSpace();
+        const std::size_t start = c.Position();
+        while (!c.AtEnd() && !IsSpace(c.Peek())) {
+            c.Skip();
+        }
+        if (c.Position() > start) {
+            ++words;
+            last = text.substr(start, c.Position() - start);
+        }
+    }
+    return words >= 3 && last.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+} // namespace
+
+void StlReader::Parameter(std::string_view name, std::string_view actualText, std::size_t line,
+                          AccessEmitter& out)
+{
+    const AccessKind kind = call_.KindOf(name);
+    const CopyRole role = call_.RoleOf(name);
+    const BlockCopy* copy = call_.Copy();
+    AccessEmitter& into = callHeld_.Into(out);
+    if (role == CopyRole::Count) {
+        call_.SetCount(s7::IntegerLiteral(actualText));
+    }
+    const bool chosenByIndex = copy != nullptr && copy->indexed && role != CopyRole::Other &&
+                               role != CopyRole::Count && role != CopyRole::Index;
+    if (s7::StartsWithIgnoringCase(actualText, "P#")) {
+        // A pointer: the block works on the data it points to.
+        const std::optional<s7::AddressParse> pointer = s7::ParseDataBlockAddress(actualText);
+        if (!pointer || pointer->otherArea) {
             return;
         }
-        // RET_VAL is the function's value: always written. The direction of
-        // any other parameter is in the called block's declaration, which
-        // is not at hand: the actual may be read and written.
-        const bool returnValue = EqualsIgnoringCase(TrimSpace(item.substr(0, assign)), "RET_VAL");
-        const StlOperand actual = ReadStlOperand(item.substr(assign + 2), options_.db59Symbol);
-        EmitPointerRead(actual, callState_, line, out);
+        if (!pointer->Accepted()) {
+            Cursor c(actualText, 2);
+            c.SkipSpace();
+            const std::string_view area = c.Letters();
+            const bool db = EqualsIgnoringCase(area, "DBX");
+            if (db || EqualsIgnoringCase(area, "DIX")) {
+                // P#DBX 0.0 BYTE 10: in whichever block the register holds.
+                if (!callState_.Of(db ? s7::BlockRegister::Db : s7::BlockRegister::Di).HoldsOther()) {
+                    into.Unresolved(line, "pointer into the open DB");
+                }
+            } else if (NamesPanelBlock(actualText, options_.db59Symbol)) {
+                // P#DB59.DBX 0.0: the block works from there, how far is
+                // not known.
+                into.Unresolved(line, IsAnyPointer(actualText) ? "unreadable pointer"
+                                                               : "pointer handed to a block");
+            }
+            return;
+        }
+        if (!IsAnyPointer(actualText)) {
+            into.Unresolved(line, "pointer handed to a block");
+        } else if (chosenByIndex) {
+            into.Unresolved(line, "elements chosen by SRC_INDEX and DEST_INDEX");
+        } else if (pointer->range) {
+            into.EmitRange(line, kind, *pointer->range);
+        } else {
+            into.Emit(line, kind, pointer->address);
+        }
+        return;
+    }
+    const StlOperand actual = ReadStlOperand(actualText, options_.db59Symbol);
+    EmitPointerRead(actual, callState_, line, into);
+    // The element of DB59 that a counted copy repeats COUNT times.
+    const bool counted = copy != nullptr && copy->counted && !copy->indexed &&
+                         (role == CopyRole::Destination || (role == CopyRole::Source && !copy->fills));
+    std::optional<s7::DataAddress> element;
+    if (actual.kind == Kind::Full && actual.block == kPanelBlock) {
+        element = actual.address;
+    } else if (actual.kind == Kind::Short && callState_.Of(actual.reg).HoldsPanel()) {
+        element = actual.address;
+    }
+    switch (actual.kind) {
+    case Kind::Symbol: {
+        if (!actual.path) {
+            break;
+        }
+        if (!actual.path->constantIndices || !options_.resolver) {
+            into.Unresolved(line, UnplacedMemberReason(options_, *actual.path));
+            return;
+        }
+        const SymbolResolution resolution = options_.resolver(actual.path->text);
+        if (resolution.address) {
+            element = ResolvePanelMember(options_, *actual.path);
+        } else if (const std::optional<s7::DataRange> range =
+                       resolution.span ? RangeOfSpan(*resolution.span) : std::nullopt) {
+            // A whole ARRAY or STRUCT: the block works on all of it.
+            if (chosenByIndex) {
+                into.Unresolved(line, "elements chosen by SRC_INDEX and DEST_INDEX");
+            } else {
+                into.EmitRange(line, kind, *range);
+            }
+            return;
+        }
+        if (!element) {
+            into.Unresolved(line, UnplacedMemberReason(options_, *actual.path));
+            return;
+        }
+        break;
+    }
+    case Kind::Block:
+        if (actual.block == kPanelBlock) {
+            into.Unresolved(line, "DB59 handed to a block");
+        }
+        return;
+    default:
+        break;
+    }
+    if (element && chosenByIndex) {
+        into.Unresolved(line, "elements chosen by SRC_INDEX and DEST_INDEX");
+    } else if (element && counted) {
+        call_.AddElement(callHeld_, out, line, kind, *element);
+    } else if (element) {
+        into.Emit(line, kind, element);
+    } else {
         // An actual is used whole, whatever its width, and opens nothing.
-        EmitAccess(actual, {.kind = returnValue ? AccessKind::Write : AccessKind::ReadWrite}, callState_,
-                   line, out);
-    });
+        EmitAccess(actual, {.kind = kind}, callState_, line, into);
+    }
 }
 
 } // namespace tavrino::plc

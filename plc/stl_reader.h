@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "block_calls.h"
 #include "reader_options.h"
 #include "stl_mnemonics.h"
 #include "stl_registers.h"
@@ -40,7 +41,8 @@ public:
     // One line of a statement section, numbered from 1.
     void Line(std::string_view text, std::size_t line, AccessEmitter& out);
     // The block ends (or the source, or its STL): its accesses go out, in
-    // line order, and the next line starts afresh as a block does.
+    // line order, with what a CALL still holds, and the next line starts
+    // afresh as a block does.
     void Flush(AccessEmitter& out);
 
     // True when the line reads as an STL statement: a known mnemonic (after
@@ -116,6 +118,9 @@ private:
     void MarkExclusive();
     void Parameters(std::string_view text, std::size_t line, AccessEmitter& out);
     void Call(std::string_view operand, std::size_t line, AccessEmitter& out);
+    void Parameter(std::string_view name, std::string_view actualText, std::size_t line, AccessEmitter& out);
+    // The end of a CALL's parameters.
+    void EndCall(AccessEmitter& out);
     // The access that a statement or a CALL's parameter makes with its
     // operand, read through `registers`: the one decision for both.
     void EmitAccess(const StlOperand& operand, const OperandUse& use, StlRegisters& registers,
@@ -134,6 +139,10 @@ private:
     // registers its parameters are read with.
     bool inCall_ = false;
     StlRegisters callState_;
+    // The block it calls, and the accesses of a counted copy held until
+    // its COUNT is known.
+    BlockCall call_;
+    HeldAccesses callHeld_;
 
     Mode mode_ = Mode::Straight;
     // Between an SPL/JL and the end of the unlabelled SPA/JU lines after it.

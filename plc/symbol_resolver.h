@@ -17,6 +17,9 @@ namespace tavrino::plc {
 struct SymbolResolution {
     std::optional<s7::DataAddress> address; // the member's bit, byte, word or double word in DB59
     std::optional<s7::Problem> problem;     // why not, when address is empty; the column counts in the path
+    // A STRUCT, ARRAY or STRING, which no single address spans: its bits
+    // (what an ANY parameter hands over), with `problem` saying so.
+    std::optional<s7::BitSpan> span = std::nullopt;
 };
 
 // `memberPath` is what follows the block and its point, as the source writes

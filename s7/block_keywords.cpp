@@ -13,7 +13,7 @@ struct Keyword {
     std::string_view closing; // what ends the block or section it opens
 };
 
-constexpr std::array<Keyword, 26> kKeywords{{
+constexpr std::array<Keyword, 27> kKeywords{{
     {"FUNCTION", BlockKeyword::CodeBlock, "END_FUNCTION"},
     {"FUNCTION_BLOCK", BlockKeyword::CodeBlock, "END_FUNCTION_BLOCK"},
     {"ORGANIZATION_BLOCK", BlockKeyword::CodeBlock, "END_ORGANIZATION_BLOCK"},
@@ -29,6 +29,8 @@ constexpr std::array<Keyword, 26> kKeywords{{
     {"LABEL", BlockKeyword::Section, "END_LABEL"},
     {"BEGIN", BlockKeyword::Begin, {}},
     {"NETWORK", BlockKeyword::Network, {}},
+    // The German editor's listings: Netzwerk 1 : Titel.
+    {"NETZWERK", BlockKeyword::Network, {}},
     {"TITLE", BlockKeyword::Title, {}},
     {"AUTHOR", BlockKeyword::ValuedProperty, {}},
     {"VERSION", BlockKeyword::ValuedProperty, {}},

@@ -17,7 +17,7 @@ enum class BlockKeyword : std::uint8_t {
     BlockEnd,         // END_FUNCTION ... END_DATA_BLOCK, END_TYPE
     Section,          // VAR, VAR_INPUT ..., CONST, LABEL
     Begin,            // BEGIN
-    Network,          // NETWORK
+    Network,          // NETWORK, and Netzwerk in the German editor's listings
     Title,            // TITLE = ...
     ValuedProperty,   // AUTHOR, VERSION, NAME, FAMILY : value
     FlagProperty,     // KNOW_HOW_PROTECT, NON_RETAIN ..., alone on their line

@@ -72,4 +72,16 @@ const TypeDeclaration* SourceFile::FindType(const BlockName& reference) const
     return nullptr;
 }
 
+const FunctionBlockDeclaration* SourceFile::FindFunctionBlock(const BlockName& reference) const
+{
+    for (const FunctionBlockDeclaration& block : functionBlocks) {
+        if (!reference.symbol.empty()
+                ? !block.name.symbol.empty() && EqualsIgnoringCase(block.name.symbol, reference.symbol)
+                : block.name.symbol.empty() && block.name.number == reference.number) {
+            return &block;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace tavrino::s7

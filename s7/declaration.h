@@ -52,6 +52,9 @@ struct Member {
     // Not read: what a writer puts after the declaration as a // comment.
     std::string comment;
     SourcePosition position;
+    // The first member of a function block's declaration section (IN, OUT,
+    // IN_OUT, static) in its instance: it starts at an even byte.
+    bool startsSection = false;
 };
 
 // TYPE ... END_TYPE.
@@ -66,14 +69,28 @@ struct DataBlockDeclaration {
     BlockName name;
     bool optimizedAccess = false; // { S7_Optimized_Access := 'TRUE' }
     // A STRUCT of the block's members, or Kind::Named when the block is
-    // declared by a user-defined type.
+    // declared by a user-defined type or is the instance of a function
+    // block ("Name" may be either).
     Type type;
+    bool instance = false; // declared by FB n: `type` names the function block
+    SourcePosition position;
+};
+
+// The interface of a FUNCTION_BLOCK as its instance data blocks hold it: the
+// members of VAR_INPUT, VAR_OUTPUT, VAR_IN_OUT and VAR (static), in that
+// order, each section starting at an even byte; an IN_OUT of a STRUCT,
+// ARRAY, STRING, DATE_AND_TIME or type is the 6-byte pointer to it.
+struct FunctionBlockDeclaration {
+    BlockName name;
+    bool optimizedAccess = false;
+    Type type; // a STRUCT
     SourcePosition position;
 };
 
 struct SourceFile {
     std::vector<TypeDeclaration> types;
     std::vector<DataBlockDeclaration> blocks;
+    std::vector<FunctionBlockDeclaration> functionBlocks;
 
     // The data block DB `number`, or the one declared as "symbol" (letters
     // compared in any case); nullptr when the file has none.
@@ -81,6 +98,8 @@ struct SourceFile {
     const DataBlockDeclaration* FindBlock(std::string_view symbol) const;
     // The type that `reference` names, nullptr when the file declares none.
     const TypeDeclaration* FindType(const BlockName& reference) const;
+    // The function block that `reference` names (FB 12 or "Panel_FB").
+    const FunctionBlockDeclaration* FindFunctionBlock(const BlockName& reference) const;
 };
 
 // Deeper STRUCTs and ARRAYs are refused.

@@ -196,6 +196,9 @@ private:
             if (node == nullptr) {
                 return nullptr;
             }
+            if (member.startsSection) {
+                cursor.Place(Alignment::Word, 0);
+            }
             const std::int64_t offset = cursor.Place(node->alignment, node->bits);
             if (cursor.Next() > kMaxBits) {
                 return TooLarge(member.position);

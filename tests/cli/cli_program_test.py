@@ -277,7 +277,7 @@ class Coverage(unittest.TestCase):
         self.assertIn("DB59.DBX198.0", uncovered)
         self.assertEqual([(f["finding"], f["tag_line"], f["tag_address"], f["address"]) for f in findings
                           if f["finding"] != "uncovered"],
-                         [("unused", "19", "DB59.DBX88.5", ""), ("partial", "18", "DB59.DBB79", "DB59.DBW79")])
+                         [("partial", "18", "DB59.DBB79", "DB59.DBW79")])
 
 
     def test_a_gateway_reading_all_faults_as_one_range_covers_them(self):
@@ -307,9 +307,11 @@ class Xref(unittest.TestCase):
         files = [str(EXAMPLES / "panel.awl"), str(EXAMPLES / "panel.scl")]
         result = run("xref", *files)
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertEqual(result.stderr.decode("utf-8"), "tavrino-cli: 23 accesses to DB59 in 2 files, 1 unresolved.\n")
+        self.assertEqual(result.stderr.decode("utf-8"), "tavrino-cli: 23 accesses to DB59 in 2 files, 1 unresolved, "
+                         "1 bit written twice, 0 writes to panel inputs.\n")
         rows = list(csv.DictReader(io.StringIO(result.stdout.decode("utf-8"), newline="")))
-        self.assertEqual(list(rows[0]), ["file", "line", "block", "access", "address", "screen", "item", "meaning"])
+        self.assertEqual(list(rows[0]), ["file", "line", "block", "access", "address", "screen", "item", "meaning",
+                                         "reason"])
         places = [(files.index(r["file"]), int(r["line"])) for r in rows]
         self.assertEqual(places, sorted(places), "file and line order")
         self.assertEqual([(r["line"], r["access"], r["address"]) for r in rows if r["address"] == "DB59.DBX262.0"],
@@ -334,6 +336,28 @@ class Xref(unittest.TestCase):
                 self.assertEqual(result.returncode, 0, result.stderr)
                 rows = [line.split("\t") for line in result.stdout.decode("utf-8").splitlines()[1:]]
                 self.assertEqual([row[4] for row in rows], expected)
+
+    def test_the_members_that_map_names_resolve_to_the_items_addresses_in_both_dialects(self):
+        rows = list(csv.DictReader(io.StringIO(run("map", "--member").stdout.decode("utf-8"), newline="")))
+        self.assertEqual(len(rows), MAP_ROWS)
+        self.assertEqual(list(rows[0]), COLUMNS + ["member"])
+        members = [(row["address"], path) for row in rows for path in row["member"].split("; ")]
+        self.assertIn(("DB59.DBW79", "Einrichtzeile_80"), members)
+        program = "FUNCTION FC 1 : VOID\nBEGIN\n" + "".join(f'L "QXB".{path}\n' for _, path in members) + \
+                  "END_FUNCTION\n"
+        # A word at an odd byte is declared as its bytes, one member each.
+        expected = [row["address"] if "; " not in row["member"] else
+                    f"DB59.DBB{int(row['address'].split('.')[1][3:]) + k}"
+                    for row in rows for k in range(len(row["member"].split("; ")))]
+        for dialect, name in [("step7", "DB59.awl"), ("tia", "QXB.db")]:
+            with self.subTest(dialect=dialect), tempfile.TemporaryDirectory() as directory:
+                declaration = Path(directory, name)
+                declaration.write_bytes(run("source", "--dialect", dialect).stdout)
+                result = run("xref", "--format", "tsv", "--db59", "QXB", str(declaration), "-",
+                             stdin=program.encode("utf-8"))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                found = [line.split("\t")[4] for line in result.stdout.decode("utf-8").splitlines()[1:]]
+                self.assertEqual(found, expected)
 
     def test_standard_input_and_a_file_that_is_no_source(self):
         with tempfile.TemporaryDirectory() as directory:
@@ -381,7 +405,8 @@ class Xref(unittest.TestCase):
                     self.assertEqual(result.returncode, 0, result.stderr)
                     # The member of the first file is placed by the declaration in the last.
                     self.assertEqual(result.stderr.decode("utf-8"),
-                                     f"tavrino-cli: {60 if args else 59} accesses to DB59 in 61 files, 0 unresolved.\n")
+                                     f"tavrino-cli: {60 if args else 59} accesses to DB59 in 61 files, 0 unresolved, "
+                                     "0 bits written twice, 0 writes to panel inputs.\n")
 
 
 class CoverageOfPrograms(unittest.TestCase):
@@ -392,11 +417,11 @@ class CoverageOfPrograms(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         findings = json.loads(result.stdout.decode("utf-8"))["findings"]
         awl, scl = str(EXAMPLES / "panel.awl"), str(EXAMPLES / "panel.scl")
+        # DB59.DBX78.0 and DBX87.4/87.5 are named areas without items: no finding.
         self.assertEqual([(f["finding"], f["file"], f["tag_line"], f["tag_address"]) for f in findings], [
-            ("unused", awl, 27, "DB59.DBX78.0"), ("unused", awl, 59, "DB59.DBX87.4"),
-            ("unused", awl, 60, "DB59.DBX87.5"), ("written-twice", awl, 16, "DB59.DBX262.0"),
-            ("written-twice", awl, 24, "DB59.DBX262.0"), ("unresolved", scl, 22, None)])
-        self.assertEqual(findings[3]["item"], "Störung 1")
+            ("written-twice", awl, 16, "DB59.DBX262.0"), ("written-twice", awl, 24, "DB59.DBX262.0"),
+            ("unresolved", scl, 22, None)])
+        self.assertEqual(findings[0]["item"], "Störung 1")
 
 
 class Texts(unittest.TestCase):

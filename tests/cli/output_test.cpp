@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "run_command_line.h"
+#include "temp_file.h"
 
 namespace tavrino::cli {
 namespace {
@@ -70,6 +71,34 @@ TEST(FormatOption, UnknownFormatNamesTheCommandsDefaultFirst)
         EXPECT_NE(result.err.find("unknown format 'xml'; " + std::string(reason)), std::string::npos)
             << result.err;
     }
+}
+
+// --excel on every command that writes a table: UTF-8 with a byte-order
+// mark, ';' between cells, CRLF; never with --format tsv or json.
+TEST(FormatOption, ExcelOnEveryCommandThatWritesATable)
+{
+    const TempFile texts("output_test_N1.txt", "K1 \"Text 1\"\r\n");
+    const std::pair<std::vector<std::string_view>, std::string_view> cases[] = {
+        {{"map"}, "screen;item;address;type;setup_line;meaning\r\nEinrichtbild 1;"},
+        {{"identify", "88.5"},
+         "input;address;meaning;error\r\n88.5;DB59.DBX88.5;HBF-Statusanzeige: Störung;\r\n"},
+        {{"texts", texts.Path()}, "key;value\r\nK1 ;Text 1\r\n"},
+        {{"xref", "-"}, "file;line;block;access;address;screen;item;meaning;reason\r\n-;1;;read;DB59.DBW79;"},
+        {{"coverage", "-"}, "finding;screen;item;address;setup_line;file;tag_line;tag_address;reason\r\n"},
+    };
+    for (const auto& [arguments, start] : cases) {
+        std::vector<std::string_view> excel = arguments;
+        excel.insert(excel.begin() + 1, "--excel");
+        const CommandResult result = RunWith(excel, "L DB59.DBW 79\n");
+        EXPECT_TRUE(result.out.starts_with("\xEF\xBB\xBF" + std::string(start))) << result.out.substr(0, 200);
+
+        excel.insert(excel.begin() + 1, {"--format", "json"});
+        const CommandResult refused = RunWith(excel, "L DB59.DBW 79\n");
+        EXPECT_EQ(refused.status, kExitUsage) << arguments.front();
+        EXPECT_NE(refused.err.find("--excel writes CSV"), std::string::npos) << refused.err;
+    }
+    EXPECT_NE(RunWith({"annotate", "--excel", "-"}).err.find("--excel does not apply"), std::string::npos);
+    EXPECT_EQ(RunWith({"texts", "--excel", "--get", "K1 ", texts.Path()}).status, kExitUsage);
 }
 
 } // namespace

@@ -52,9 +52,12 @@ TEST(ProgramFiles, MoreFilesThanAreKeptOpenAreEachOpenedAtTheirTurn)
     std::vector<std::string> read;
     for (std::size_t file = 0; file < operands.size(); ++file) {
         std::string addresses;
-        const ProgramFiles::Content content = files.Read(file, options, [&](const plc::Access& access) {
-            addresses += access.address ? s7::AddressText(*access.address) : "unresolved";
-        });
+        const ProgramFiles::Content content = files.Read(
+            file, options,
+            [&](const plc::Access& access) {
+                addresses += access.address ? s7::AddressText(*access.address) : "unresolved";
+            },
+            notes);
         if (content == ProgramFiles::Content::Program) {
             read.push_back(addresses);
         } else {

@@ -74,6 +74,11 @@ TEST(RunSource, TheTextsOfBothDialects)
          }) {
         EXPECT_NE(tia.find(line), std::string::npos) << line;
     }
+    // STEP 7 reads Windows-1252: a name with an umlaut is written so there,
+    // and stays UTF-8 for TIA Portal.
+    const std::string umlaut = RunWith({"source", "--name", "Bedienfeld_St\xc3\xb6r"}).out;
+    EXPECT_TRUE(umlaut.starts_with("DATA_BLOCK DB 59\nTITLE =Bedienfeld_St\xf6r\n")) << umlaut.substr(0, 60);
+    EXPECT_NE(umlaut.find("//In the symbol table: \"Bedienfeld_St\xf6r\" is DB 59."), std::string::npos);
     const plc::ReadResult back = plc::ReadDeclarations(tia);
     ASSERT_EQ(back.source.blocks.size(), 1u);
     EXPECT_EQ(back.source.blocks[0].name.symbol, "Pr\xc3\xbc"
@@ -102,6 +107,8 @@ TEST(RunSource, UsageErrorsWriteNothing)
         {{"source", "--name", "Q\xffXB"}, "not valid UTF-8"},
         {{"source", "--dialect", "tia", "--name", tooLong}, "129 characters; TIA Portal takes at most 128"},
         {{"source", "--name", tooLongForStep7}, "25 characters; a STEP 7 symbol has at most 24"},
+        {{"source", "--name", "Panel_\xce\xa9"},
+         "a character that a STEP 7 source (Windows-1252) cannot hold"},
         {{"source", "db59.awl"}, "source takes no operand, got 'db59.awl'"},
         {{"source", "--format", "csv"}, "unknown option '--format' for source"},
     };

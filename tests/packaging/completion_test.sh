@@ -48,7 +48,7 @@ expect "tavrino-cli " "annotate coverage identify map read source texts watch xr
 expect "tavrino-cli xref --db59 " ""
 expect "tavrino-cli ma" "map"
 expect "tavrino-cli --" "--commands --help --version"
-expect "tavrino-cli map --" "--format --help --notation"
+expect "tavrino-cli map --" "--excel --format --help --member --notation"
 expect "tavrino-cli map --format " "csv json tsv"
 expect "tavrino-cli map --notation t" "tia"
 expect "tavrino-cli map --format = j" "json"

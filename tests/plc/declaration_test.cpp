@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"DATA_BLOCK DB 59 STRUCT a : BOOL; ", 1, 35, "END_STRUCT missing"},
         BadSource{"DATA_BLOCK DB 59 STRUCT a : BOOL; END_STRUCT; BEGIN a := TRUE;", 1, 47,
                   "END_DATA_BLOCK missing"},
-        BadSource{"DATA_BLOCK DB 5\nFB 10\nBEGIN\nEND_DATA_BLOCK", 2, 1, "instance of FB"},
+        BadSource{"DATA_BLOCK DB 5\nSFB 4\nBEGIN\nEND_DATA_BLOCK", 2, 1, "instance of SFB"},
         BadSource{"DATA_BLOCK DB 59 STRUCT END_STRUCT; BEGIN END_DATA_BLOCK", 1, 18,
                   "STRUCT without members"},
         BadSource{"DATA_BLOCK DB 59 STRUCT a : STRING[300]; END_STRUCT; BEGIN END_DATA_BLOCK", 1, 36,
@@ -222,6 +222,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"DATA_BLOCK DB 59 STRUCT a : BOOL; END_STRUCT; x", 1, 47, "expected BEGIN"},
         BadSource{"TYPE UDT 1 VAR a : BOOL; END_VAR END_TYPE", 1, 12, "expected STRUCT"},
         BadSource{"DATA_BLOCK DB 59 STRUCT \xc3\xa4 : BOOL; END_STRUCT;", 1, 25, "the byte 0xC3"}));
+
+// STEP 7 writes a property without a value as its name and ':' alone.
+TEST(ReadDeclarations, EmptyHeaderFieldsAsStep7WritesThem)
+{
+    const ReadResult read = ReadDeclarations("DATA_BLOCK DB 59\nTITLE =\nAUTHOR : \nFAMILY :\nNAME :\n"
+                                             "VERSION : 0.1\n\n\n  STRUCT\n   Ack : BOOL ;\n  END_STRUCT ;\n"
+                                             "BEGIN\nEND_DATA_BLOCK\n");
+    ASSERT_FALSE(read.problem) << read.problem->Text();
+    ASSERT_EQ(read.source.blocks.size(), 1u);
+    EXPECT_EQ(read.source.blocks[0].type.members[0].name, "Ack");
+}
 
 TEST(ReadDeclarations, EmptyTextHasNothing)
 {

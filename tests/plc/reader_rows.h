@@ -1,7 +1,7 @@
 // Runs a program source through the reader and writes each access as one
 // short text, so that a test reads as a table of lines and expected rows:
 // "3 read DB59.DBX130.0", "4 write DB59.DBX130.1 =" (an assignment),
-// "7 unresolved".
+// "5 write P#DB59.DBX262.0 BYTE 32" (a range), "7 unresolved".
 #pragma once
 
 #include <string>
@@ -27,6 +27,10 @@ inline std::string RowText(const Access& access, bool withBlock = false)
     if (access.address) {
         row += ' ';
         row += s7::AddressText(*access.address);
+    }
+    if (access.range) {
+        row += ' ';
+        row += s7::RangeText(*access.range);
     }
     if (access.assignment) {
         row += " =";

@@ -94,7 +94,17 @@ TEST(SourceReader, ContentTellsAProgramSourceFromATagTable)
              {"x := DB59.DW10;\n", true},
              {"(* a header *)\n", true},
              {"// only a comment", true},
+             // Free text first, then a block, a network or statements.
+             {"Projekt: Linie 3\nFUNCTION FC 1 : VOID\n", true},
+             {"SIMATIC  Linie3\\CPU 315  18.12.2026\nSeite 1\n\nNetzwerk 1 : Titel\n", true},
+             {"FC1 - <offline>\nName: Familie:\nBaustein: FC1 Bedienfeld\n", true},
+             {"Netzwerk 1 : Titel\n", true},
+             {"Projekt: Linie 3\nL DB59.DBW 10\nT MW 10\n", true},
              {"Name,Address,Data type,Comment\nG1,DB59.DBX130.0,Bool,\n", false},
+             // A table's rows that start like a block, a network or a
+             // statement keep it a table.
+             {"Name\tAddress\nL\tDB59.DBW10\nFault\tDB59.DBX262.0\n", false},
+             {"Name\tAddress\nType\tDB59.DBW10\nNetwork\tDB59.DBX262.0\nFunction\tM 10.0\n", false},
              {"Name;Adresse\r\nX;DB59,B79\r\n", false},
              {"L;Address\n", false},
              {"Name (unit),Address\n", false},
@@ -107,6 +117,48 @@ TEST(SourceReader, ContentTellsAProgramSourceFromATagTable)
     EXPECT_EQ(LanguageOfFileName("Panel.Scl"), Language::Scl);
     EXPECT_EQ(LanguageOfFileName("panel.db"), std::nullopt);
     EXPECT_EQ(LanguageOfFileName("dir.scl/panel"), std::nullopt);
+}
+
+// What the editor copies or prints: networks without a block header, the
+// block named by its "Baustein:" line; free text before the first block or
+// network is skipped and its first line told, and a line that reads as
+// nothing does not stop the reading.
+TEST(SourceReader, ListingsAndFreeTextBeforeTheFirstBlock)
+{
+    struct Case {
+        std::string_view source;
+        std::vector<std::string> rows;
+        std::optional<std::size_t> freeText;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"Projekt: Linie 3 (DB59)\nFUNCTION FC 1 : VOID\nBEGIN\nNETWORK\nAUF DB 59\nL DBW "
+              "10\nEND_FUNCTION",
+              {"6 [FC 1] read DB59.DBW10"},
+              1},
+             {"\nSIMATIC  Linie3\\DB59  18.12.2026\nSeite 1\n\nNetzwerk 1 : Titel\nU DB59.DBX 1.0\n"
+              "Kaputt DB59 ?\n= DB59.DBX 1.1",
+              {"6 [] read DB59.DBX1.0", "7 [] unresolved", "8 [] write DB59.DBX1.1 ="},
+              2},
+             {"FC1 - <offline>\nBaustein: FC1 Bedienfeld\n\nNetzwerk: 1 Titel\nKommentar\n      U     "
+              "DB59.DBX 1.0\n"
+              "Baustein: FC 2\nNetwork 1 : Title\nA DB59.DBX 1.1\nBlock: \"Panel\"\nL DB59.DBW 10",
+              {"6 [FC1] read DB59.DBX1.0", "9 [FC 2] read DB59.DBX1.1", "11 [\"Panel\"] read DB59.DBW10"},
+              1},
+             // Without a block, the lines are a fragment, read as before.
+             {"Projekt: Linie 3\nL DB59.DBW 10", {"2 [] read DB59.DBW10"}, std::nullopt},
+         }) {
+        std::vector<std::string> rows;
+        SourceReader reader({}, [&](const Access& access) { rows.push_back(RowText(access, true)); });
+        std::string_view source = c.source;
+        while (!source.empty()) {
+            const std::size_t end = source.find('\n');
+            reader.Line(source.substr(0, end));
+            source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
+        }
+        reader.EndOfSource();
+        EXPECT_EQ(rows, c.rows) << c.source;
+        EXPECT_EQ(reader.FreeText(), c.freeText) << c.source;
+    }
 }
 
 TEST(LineReader, LinesAreTheSameWhateverTheBlockSize)

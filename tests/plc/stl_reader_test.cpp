@@ -135,7 +135,8 @@ TEST(StlReader, CallParametersMayBeReadAndWrittenAndAreReadWithTheRegistersBefor
          "AUF DB 59\nCALL FC 2 (IN1 := DB59.DBX 130.2,\n   OUT1 := DBW 10,\n   PTR := P#DB59.DBX 0.0 BYTE "
          "4,\n"
          "   RET_VAL := DB59.DBW 1012);\nL DBW 12",
-         {"2 read-write DB59.DBX130.2", "3 read-write DB59.DBW10", "5 write DB59.DBW1012", "6 unresolved"}},
+         {"2 read-write DB59.DBX130.2", "3 read-write DB59.DBW10", "4 read-write P#DB59.DBX0.0 BYTE 4",
+          "5 write DB59.DBW1012", "6 unresolved"}},
         {"the block editor's form without parentheses",
          "CALL FC 2\n IN1:=DB59.DBX130.2\n RET_VAL:=MW10\nU DB59.DBX 1.0",
          {"2 read-write DB59.DBX130.2", "4 read DB59.DBX1.0"}},
@@ -300,7 +301,7 @@ TEST(StlReader, UnresolvedRowsSayWhy)
         {"code behind SPA that no jump reaches",
          "AUF DB 59\nSPA M1\nL DBW 2\nM1: NOP 0",
          {"3 unresolved (DB register unknown in code no jump reaches)"}},
-        {"DB59 as an instance", "CALL FB 1, DB 59", {"1 unresolved (DB59 handed to a block as instance)"}},
+        {"DB59 as an instance", "CALL FB 1, DB 59", {"1 unresolved (DB59 handed to a block)"}},
         {"a line that is no STL", "XYZ DB59.DBX 1.0", {"1 unresolved (line names DB59 but is not STL)"}},
         {"an unreadable open, a width that does not fit",
          "AUF DB59x\nU DB59.DBW 0",
