@@ -256,6 +256,7 @@ void StlReader::StartBlock()
     graph_.Clear();
     held_.clear();
     heldAt_.clear();
+    replayFrom_ = SIZE_MAX;
     at_ = kStraight;
     exclusiveLost_ = false;
 }
@@ -542,6 +543,7 @@ void StlReader::Replay(bool labelsOpen)
         state = now_;
     });
     EndCall(drop_);
+    replayFrom_ = held_.size();
     for (std::size_t i = 0; i < kept_.size(); ++i) {
         if (inCall_ && kept_[i].form != Form::Parameters) {
             EndCall(hold_);
@@ -738,7 +740,8 @@ void StlReader::Release(AccessEmitter& out, bool exclusiveKnown)
     if (exclusiveKnown) {
         MarkExclusive();
     }
-    // What was read when kept comes before what the registers placed later.
+    // What was read when kept comes before what the registers placed later:
+    // two runs in line order, merged.
     const auto byLine = [this](std::size_t a, std::size_t b) { return held_[a].line < held_[b].line; };
     std::vector<std::size_t>& order = order_;
     order.resize(held_.size());
@@ -746,13 +749,21 @@ void StlReader::Release(AccessEmitter& out, bool exclusiveKnown)
         order[i] = i;
     }
     if (!std::is_sorted(order.begin(), order.end(), byLine)) {
-        std::stable_sort(order.begin(), order.end(), byLine);
+        const std::size_t split = std::min(replayFrom_, order.size());
+        merged_.resize(order.size());
+        std::merge(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(split),
+                   order.begin() + static_cast<std::ptrdiff_t>(split), order.end(), merged_.begin(), byLine);
+        order.swap(merged_);
+        if (!std::is_sorted(order.begin(), order.end(), byLine)) {
+            std::stable_sort(order.begin(), order.end(), byLine);
+        }
     }
     for (const std::size_t i : order) {
         out.Forward(held_[i]);
     }
     held_.clear();
     heldAt_.clear();
+    replayFrom_ = SIZE_MAX;
 }
 
 // An assignment is exclusive when no other assignment of its bit in the
@@ -761,18 +772,23 @@ void StlReader::Release(AccessEmitter& out, bool exclusiveKnown)
 // label or jump reaches everything after it; nothing jumps back into it.
 void StlReader::MarkExclusive()
 {
-    std::vector<std::size_t> assignments;
+    std::vector<std::size_t>& assignments = order_;
+    assignments.clear();
     for (std::size_t i = 0; i < held_.size(); ++i) {
         if (held_[i].assignment && held_[i].address) {
             assignments.push_back(i);
         }
     }
+    if (assignments.empty()) {
+        return;
+    }
     const auto bitOf = [this](std::size_t i) {
         const s7::DataAddress& a = *held_[i].address;
         return std::int64_t{a.byte} * 8 + a.bit;
     };
-    std::stable_sort(assignments.begin(), assignments.end(),
-                     [&](std::size_t a, std::size_t b) { return bitOf(a) < bitOf(b); });
+    std::sort(assignments.begin(), assignments.end(), [&](std::size_t a, std::size_t b) {
+        return bitOf(a) != bitOf(b) ? bitOf(a) < bitOf(b) : a < b;
+    });
     std::size_t budget = kReachWork;
     std::vector<bool> fromStart;
     bool fromStartKnown = false;

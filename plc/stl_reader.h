@@ -161,7 +161,11 @@ private:
     static constexpr std::uint32_t kStraight = UINT32_MAX;
     std::vector<Access> held_;
     std::vector<std::uint32_t> heldAt_;
+    // Where the accesses of the kept statements start among them; the order
+    // they go out in.
+    std::size_t replayFrom_ = SIZE_MAX;
     std::vector<std::size_t> order_;
+    std::vector<std::size_t> merged_;
     std::uint32_t at_ = kStraight;
     bool exclusiveLost_ = false;
     AccessEmitter hold_;

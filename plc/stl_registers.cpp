@@ -71,10 +71,7 @@ void StlFlowGraph::Clear()
 {
     flow_.clear();
     target_.clear();
-    if (!labels_.empty()) {
-        // Clearing an empty map would still wipe its buckets.
-        labels_.clear();
-    }
+    labels_.clear();
     labelled_.clear();
     runStart_.clear();
     runOf_.clear();
@@ -89,7 +86,7 @@ void StlFlowGraph::Add(std::string_view label, StlFlow flow, std::string_view ta
     flow_.push_back(flow);
     labelled_.push_back(!label.empty());
     if (!label.empty()) {
-        labels_[s7::UpperCase(label)].push_back(index);
+        labels_.emplace_back(s7::UpperCase(label), index);
     }
     if (flow == StlFlow::Next || flow == StlFlow::End) {
         target_.emplace_back();
@@ -101,19 +98,19 @@ void StlFlowGraph::Add(std::string_view label, StlFlow flow, std::string_view ta
 
 void StlFlowGraph::JumpsTo(std::uint32_t statement, std::vector<std::uint32_t>& runs) const
 {
-    const auto it = labels_.find(target_[statement]);
-    if (it == labels_.end()) {
-        // A label not in the block: the jump leads nowhere we can follow.
-        return;
-    }
-    // A label written twice: either may be meant.
-    for (const std::uint32_t at : it->second) {
-        runs.push_back(runOf_[at]);
+    // A label written twice: either may be meant. A label not in the block:
+    // the jump leads nowhere we can follow.
+    const auto [first, last] = std::equal_range(
+        labels_.begin(), labels_.end(), std::pair<std::string, std::uint32_t>(target_[statement], 0),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto it = first; it != last; ++it) {
+        runs.push_back(runOf_[it->second]);
     }
 }
 
 void StlFlowGraph::Build()
 {
+    std::sort(labels_.begin(), labels_.end());
     const std::size_t n = flow_.size();
     runStart_.clear();
     runOf_.assign(n, 0);

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "s7/address.h"
@@ -171,8 +171,9 @@ private:
     void JumpsTo(std::uint32_t target, std::vector<std::uint32_t>& runs) const;
 
     std::vector<StlFlow> flow_;
-    std::vector<std::string> target_;                                    // upper case; empty for none
-    std::unordered_map<std::string, std::vector<std::uint32_t>> labels_; // upper case: statements
+    std::vector<std::string> target_; // upper case; empty for none
+    // The labels in upper case and their statements, sorted when built.
+    std::vector<std::pair<std::string, std::uint32_t>> labels_;
     std::vector<bool> labelled_;
     // Runs: the first statement of each, the run of each statement, the
     // successors of each (succ_ from succFirst_[run] to succFirst_[run +
