@@ -214,6 +214,28 @@ bool MayBeFullyQualified(std::string_view operand)
     return false;
 }
 
+// True when the operand goes through a register (DBW 79, DIX [AR1,P#0.0],
+// W [AR1,P#0.0], [AR2,P#0.1]): what it gives waits for the registers, and
+// is not read before.
+bool SurelyThroughRegister(std::string_view operand)
+{
+    Cursor c(operand);
+    c.SkipSpace();
+    c.Eat('%');
+    if (c.Peek() == '[') {
+        return true;
+    }
+    const std::string_view letters = c.Letters();
+    if (s7::DataBlockAreaNamed(letters)) {
+        return true;
+    }
+    if (letters.size() == 1 && s7::WidthOfSizeLetter(letters[0]) && ToUpper(letters[0]) != 'X') {
+        c.SkipSpace();
+        return c.Peek() == '[';
+    }
+    return false;
+}
+
 // A block holds a few thousand statements at most. Beyond these, the rest
 // is read as it comes with every register unknown at each label, and the
 // assignments of the block are not told exclusive: memory stays flat
@@ -467,7 +489,8 @@ void StlReader::Take(const Step& step, std::string_view label, StlFlow flow, std
         }
         return;
     }
-    Kept kept;
+    // Built in place: the statement may still turn out not to be kept.
+    Kept& kept = kept_.emplace_back();
     kept.line = line;
     kept.text = static_cast<std::uint32_t>(text_.size());
     kept.size = static_cast<std::uint32_t>(step.text.size());
@@ -479,13 +502,14 @@ void StlReader::Take(const Step& step, std::string_view label, StlFlow flow, std
     // What does not depend on the registers is read now, once; the
     // statement keeps only what it does to the DB and DI registers.
     if (step.form == Form::Stl && (step.op == Op::Open || !step.text.empty()) && step.op != Op::Call &&
-        step.op != Op::CallPlain && step.op != Op::Swap && flow == StlFlow::Next) {
+        step.op != Op::CallPlain && step.op != Op::Swap && flow == StlFlow::Next &&
+        !SurelyThroughRegister(step.text)) {
         const StlOperand operand = ReadStlOperand(step.text, options_.db59Symbol);
         if (IndependentOfRegisters(operand)) {
             constexpr StlRegister kUntouched = StlRegister::Holding(-1);
             now_.db = kUntouched;
             now_.di = kUntouched;
-            at_ = static_cast<std::uint32_t>(kept_.size());
+            at_ = static_cast<std::uint32_t>(kept_.size() - 1);
             const std::size_t heldBefore = held_.size();
             RunOperand(step, operand, line, hold_);
             at_ = kStraight;
@@ -499,6 +523,7 @@ void StlReader::Take(const Step& step, std::string_view label, StlFlow flow, std
             // assignment needs its place in the graph.
             const bool assigns = held_.size() > heldBefore && held_.back().assignment;
             if (!kept.changesRegisters && !assigns && label.empty() && flow == StlFlow::Next) {
+                kept_.pop_back();
                 return;
             }
         }
@@ -508,7 +533,6 @@ void StlReader::Take(const Step& step, std::string_view label, StlFlow flow, std
     } else {
         kept.size = 0;
     }
-    kept_.push_back(kept);
     graph_.Add(label, flow, target);
     // A CALL and its parameters are read now for where the parameters end;
     // their accesses wait for the registers.

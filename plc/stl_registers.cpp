@@ -70,7 +70,7 @@ StlRegisters Merge(const StlRegisters& a, const StlRegisters& b)
 void StlFlowGraph::Clear()
 {
     flow_.clear();
-    target_.clear();
+    targets_.clear();
     labels_.clear();
     labelled_.clear();
     runStart_.clear();
@@ -88,20 +88,24 @@ void StlFlowGraph::Add(std::string_view label, StlFlow flow, std::string_view ta
     if (!label.empty()) {
         labels_.emplace_back(s7::UpperCase(label), index);
     }
-    if (flow == StlFlow::Next || flow == StlFlow::End) {
-        target_.emplace_back();
-    } else {
+    if (flow != StlFlow::Next && flow != StlFlow::End) {
         s7::Cursor c(target);
-        target_.push_back(s7::UpperCase(c.Word()));
+        targets_.emplace_back(index, s7::UpperCase(c.Word()));
     }
 }
 
 void StlFlowGraph::JumpsTo(std::uint32_t statement, std::vector<std::uint32_t>& runs) const
 {
+    const auto target =
+        std::lower_bound(targets_.begin(), targets_.end(), statement,
+                         [](const auto& entry, std::uint32_t at) { return entry.first < at; });
+    if (target == targets_.end() || target->first != statement) {
+        return;
+    }
     // A label written twice: either may be meant. A label not in the block:
     // the jump leads nowhere we can follow.
     const auto [first, last] = std::equal_range(
-        labels_.begin(), labels_.end(), std::pair<std::string, std::uint32_t>(target_[statement], 0),
+        labels_.begin(), labels_.end(), std::pair<std::string, std::uint32_t>(target->second, 0),
         [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto it = first; it != last; ++it) {
         runs.push_back(runOf_[it->second]);

@@ -171,7 +171,8 @@ private:
     void JumpsTo(std::uint32_t target, std::vector<std::uint32_t>& runs) const;
 
     std::vector<StlFlow> flow_;
-    std::vector<std::string> target_; // upper case; empty for none
+    // The statements that jump, in order, and their labels in upper case.
+    std::vector<std::pair<std::uint32_t, std::string>> targets_;
     // The labels in upper case and their statements, sorted when built.
     std::vector<std::pair<std::string, std::uint32_t>> labels_;
     std::vector<bool> labelled_;
