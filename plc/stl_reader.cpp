@@ -378,7 +378,10 @@ void StlReader::Statement(std::string_view text, std::size_t line, AccessEmitter
     if (token.empty()) {
         if (atEnd()) {
             if (!label.empty()) {
-                // A label alone on its line still joins the ways to it.
+                // A label alone on its line still joins the ways to it, and
+                // ends a jump list.
+                inJumpList_ = false;
+                accuPointer_.clear();
                 Take({.text = {}, .form = Form::Stl}, label, StlFlow::Next, {}, false, line, out);
             }
             return;
