@@ -946,16 +946,16 @@ void StlReader::EmitAccess(const StlOperand& operand, const OperandUse& use, Stl
                            use.opensBlock ? "DB59 as an operand" : "DB59 handed to a block as parameter");
         }
         return;
-    case Kind::Symbol:
+    case Kind::Symbol: {
         if (!use.memory) {
             out.Unresolved(line, "member of DB59 where no memory operand fits");
             return;
         }
-        out.Emit(line, use.kind, ResolvePanelMember(options_, *operand.path), use.assignment,
-                 !operand.path->constantIndices ? "member with a variable index"
-                 : !options_.resolver           ? "no declaration of DB59 to place the member"
-                                                : "member not in the declaration of DB59");
+        const std::optional<DataAddress> address = ResolvePanelMember(options_, *operand.path);
+        out.Emit(line, use.kind, address, use.assignment,
+                 address ? std::string_view() : UnplacedMemberReason(options_, *operand.path));
         return;
+    }
     case Kind::Malformed:
         if (MightReachPanel(operand, registers)) {
             out.Unresolved(line, "unreadable operand");

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <queue>
 
 #include "s7/cursor.h"
 
@@ -104,10 +103,10 @@ void StlFlowGraph::JumpsTo(std::uint32_t statement, std::vector<std::uint32_t>& 
     }
     // A label written twice: either may be meant. A label not in the block:
     // the jump leads nowhere we can follow.
-    const auto [first, last] = std::equal_range(
-        labels_.begin(), labels_.end(), std::pair<std::string, std::uint32_t>(target->second, 0),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto it = first; it != last; ++it) {
+    const std::string_view name = target->second;
+    auto it = std::lower_bound(labels_.begin(), labels_.end(), name,
+                               [](const auto& entry, std::string_view n) { return entry.first < n; });
+    for (; it != labels_.end() && it->first == name; ++it) {
         runs.push_back(runOf_[it->second]);
     }
 }
@@ -175,12 +174,16 @@ void StlFlowGraph::Solve(const StlRegisters& entry, bool labelsOpen, const Run& 
         return;
     }
     // The lowest run first: a block without jumps back is done in one pass.
-    std::priority_queue<std::uint32_t, std::vector<std::uint32_t>, std::greater<>> queue;
-    std::vector<bool> queued(runs, false);
+    // `lowest` is at or below every run waiting.
+    std::vector<char>& waiting = waiting_;
+    waiting.assign(runs, 0);
+    std::size_t lowest = 0;
+    std::size_t waitingCount = 0;
     const auto enqueue = [&](std::uint32_t r) {
-        if (!queued[r]) {
-            queued[r] = true;
-            queue.push(r);
+        if (waiting[r] == 0) {
+            waiting[r] = 1;
+            ++waitingCount;
+            lowest = std::min<std::size_t>(lowest, r);
         }
     };
     in_[0] = entry;
@@ -206,10 +209,13 @@ void StlFlowGraph::Solve(const StlRegisters& entry, bool labelsOpen, const Run& 
             }
         }
     }
-    while (!queue.empty()) {
-        const std::uint32_t r = queue.top();
-        queue.pop();
-        queued[r] = false;
+    while (waitingCount > 0) {
+        while (waiting[lowest] == 0) {
+            ++lowest;
+        }
+        const auto r = static_cast<std::uint32_t>(lowest);
+        waiting[r] = 0;
+        --waitingCount;
         StlRegisters state = in_[r];
         const std::size_t last = r + 1 < runs ? runStart_[r + 1] - 1 : flow_.size() - 1;
         run(runStart_[r], last, state);

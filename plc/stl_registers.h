@@ -184,6 +184,7 @@ private:
     std::vector<std::uint32_t> succFirst_;
     std::vector<std::uint32_t> succ_;
     std::vector<StlRegisters> in_;
+    std::vector<char> waiting_; // runs waiting to be run again
 };
 
 } // namespace tavrino::plc
