@@ -309,6 +309,9 @@ void SourceReader::Read(Language language, std::string_view text, std::size_t li
     if (language == Language::Stl) {
         stl_.Line(text, line, out_);
     } else {
+        // STL held back before SCL in one block (a guess that went wrong)
+        // goes out first, in line order.
+        stl_.Flush(out_);
         scl_.Line(text, line, out_);
     }
 }

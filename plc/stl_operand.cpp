@@ -69,6 +69,16 @@ bool ReadBrackets(Cursor& cursor, StlOperand& o, bool& registerIndirect)
     cursor.Skip(close + 1);
     registerIndirect = StartsWithIgnoringCase(inside, "AR1") || StartsWithIgnoringCase(inside, "AR2");
     if (registerIndirect) {
+        o.addressRegister = inside[2] == '2' ? 2 : 1;
+        Cursor at(inside, 3);
+        at.SkipSpace();
+        if (at.Eat(',')) {
+            at.SkipSpace();
+            const std::optional<StlPointer> displacement = ReadPointerConstant(at.Rest());
+            if (displacement && displacement->area == StlPointer::Area::None) {
+                o.displacement = displacement->bits;
+            }
+        }
         return true;
     }
     Cursor at(inside);
@@ -103,6 +113,62 @@ bool ReadBrackets(Cursor& cursor, StlOperand& o, bool& registerIndirect)
 }
 
 } // namespace
+
+std::optional<StlPointer> ReadPointerConstant(std::string_view text)
+{
+    Cursor c(text);
+    c.SkipSpace();
+    if (!c.EatIgnoringCase("P#") || c.Peek() == '#') {
+        return std::nullopt;
+    }
+    c.SkipSpace();
+    StlPointer pointer;
+    const std::string_view letters = c.Letters();
+    const std::uint64_t upper = PackUpper(letters);
+    if (letters.empty()) {
+        pointer.area = StlPointer::Area::None;
+    } else if (upper == PackUpper("DBX") || upper == PackUpper("DIX")) {
+        pointer.area = upper == PackUpper("DBX") ? StlPointer::Area::Db : StlPointer::Area::Di;
+    } else if (upper == PackUpper("DB")) {
+        // P#DB59.DBX 10.0: the register gets the area, not the block.
+        c.SkipSpace();
+        if (!c.Number()) {
+            return std::nullopt;
+        }
+        c.SkipSpace();
+        if (!c.Eat('.')) {
+            return std::nullopt;
+        }
+        c.SkipSpace();
+        if (!EqualsIgnoringCase(c.Letters(), "DBX")) {
+            return std::nullopt;
+        }
+        pointer.area = StlPointer::Area::Db;
+    } else if (upper == PackUpper("L") || upper == PackUpper("V") || upper == PackUpper("M") ||
+               upper == PackUpper("E") || upper == PackUpper("I") || upper == PackUpper("A") ||
+               upper == PackUpper("Q") || upper == PackUpper("P") || upper == PackUpper("PE") ||
+               upper == PackUpper("PI") || upper == PackUpper("PA") || upper == PackUpper("PQ")) {
+        pointer.area = StlPointer::Area::Other;
+    } else {
+        return std::nullopt;
+    }
+    c.SkipSpace();
+    const std::optional<std::int64_t> byte = c.Number();
+    c.SkipSpace();
+    if (!byte || *byte > s7::kHighestByte || !c.Eat('.')) {
+        return std::nullopt;
+    }
+    c.SkipSpace();
+    const std::string_view bit = c.Digits();
+    c.SkipSpace();
+    c.Eat(';');
+    c.SkipSpace();
+    if (bit.size() != 1 || bit[0] > '7' || !c.AtEnd()) {
+        return std::nullopt;
+    }
+    pointer.bits = static_cast<std::uint32_t>(*byte * 8 + (bit[0] - '0'));
+    return pointer;
+}
 
 StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
 {

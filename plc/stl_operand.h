@@ -16,6 +16,27 @@
 
 namespace tavrino::plc {
 
+// What an address register (AR1, AR2) holds when a pointer constant loaded
+// it: the area the pointer names and its bit offset (byte * 8 + bit).
+struct StlPointer {
+    enum class Area : std::uint8_t {
+        None,  // P#10.0: an offset only, for area-internal accesses
+        Db,    // P#DBX 10.0: through the DB register
+        Di,    // P#DIX 10.0: through the DI register
+        Other, // P#L 36.0, P#M 1.0, P#E ...: in no data block
+    };
+    Area area = Area::None;
+    std::uint32_t bits = 0;
+
+    friend bool operator==(const StlPointer&, const StlPointer&) = default;
+};
+
+// A pointer constant that LAR1, LAR2, +AR1 and L may take: P#10.0, P#DBX
+// 10.0, P#DB59.DBX 10.0 (the 32-bit pointer keeps no block number), P#L
+// 36.0, P#M 1.0 ... Nothing for anything else: P##Param, whose area is the
+// caller's, an ANY range, another operand.
+std::optional<StlPointer> ReadPointerConstant(std::string_view text);
+
 struct StlOperand {
     enum class Kind {
         None,       // no operand
@@ -43,6 +64,10 @@ struct StlOperand {
     std::optional<std::int32_t> pointerBlock; // fully qualified: DB59.DBD 10
     s7::BlockRegister pointerReg = s7::BlockRegister::Db;
     s7::DataAddress pointerAddress;
+    // Register-indirect ([AR1,P#2.0]): the register, 1 or 2, and the
+    // displacement in bits when it reads.
+    int addressRegister = 0;
+    std::optional<std::uint32_t> displacement;
 };
 
 // The operand text of a statement, without its comment and ';'. `db59Symbol`

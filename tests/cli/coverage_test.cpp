@@ -138,7 +138,7 @@ TEST(Coverage, ProgramSourcesAndTagTablesTogetherWithTheirFiles)
         result.out.ends_with("partial,Einrichtzeile,Einrichtzeile BCD-codiert,DB59.DBW79,,-,6,DB59.DBB79,\r\n"
                              "written-twice,Störungen,Störung 1,DB59.DBX262.0,,-,3,DB59.DBX262.0,\r\n"
                              "written-twice,Störungen,Störung 1,DB59.DBX262.0,,-,7,DB59.DBX262.0,\r\n"
-                             "unresolved,,,,,-,8,,no address\r\n"))
+                             "unresolved,,,,,-,8,,indirect address\r\n"))
         << result.out.substr(result.out.size() - 400);
     EXPECT_EQ(result.err,
               "tavrino-cli: 1472 panel items, 3 covered, 1469 not covered; 1 tag covers only part "
@@ -153,7 +153,7 @@ TEST(Coverage, ProgramSourcesAndTagTablesTogetherWithTheirFiles)
         std::string::npos);
     EXPECT_NE(json.find("{\"finding\": \"unresolved\", \"screen\": null, \"item\": null, \"address\": null, "
                         "\"setup_line\": null, \"file\": \"-\", \"tag_line\": 8, \"tag_address\": null, "
-                        "\"reason\": \"no address\"}"),
+                        "\"reason\": \"indirect address\"}"),
               std::string::npos);
     EXPECT_TRUE(json.ends_with("\"summary\": {\"items\": 1472, \"covered\": 3, \"uncovered\": 1469, "
                                "\"partial_tags\": 1, \"unused_tags\": 0, \"bits_written_twice\": 1, "

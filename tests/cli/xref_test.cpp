@@ -87,7 +87,7 @@ TEST(Xref, ThePanelSymbolOpensDb59)
     EXPECT_EQ(result.out, "file,line,block,access,address,screen,item,meaning,reason\r\n"
                           "-,2,,read,DB59.DBW79,Einrichtzeile,Einrichtzeile BCD-codiert,"
                           "Einrichtzeile BCD-codiert (DB59.DBW79),\r\n"
-                          "-,3,,unresolved,,,,,no address\r\n");
+                          "-,3,,unresolved,,,,,no declaration of DB59\r\n");
 }
 
 // The engineer's own declaration, its type in another file: the members
@@ -110,7 +110,7 @@ TEST(Xref, MembersOfThePanelSymbolResolveThroughTheDeclarationAmongTheFiles)
                                  "4,FC 1,read,DB59.DBB79,Einrichtzeile,Einrichtzeile BCD-codiert,"
                                  "Einrichtzeile BCD-codiert (DB59.DBW79),\r\n"
                                  "5,FC 1,write,DB59.DBX82.1,,,Bildmaskenerkennung (QXB->SPS),\r\n"
-                                 "6,FC 1,unresolved,,,,,no address\r\n"
+                                 "6,FC 1,unresolved,,,,,\"member is no bit, byte, word or double word\"\r\n"
                                  "10,FC 2,unresolved,,,,,no address\r\n"
                                  "11,FC 2,read,DB59.DBB12,,,Datenträgerhandling (QXB->SPS),\r\n";
     const auto rowsOf = [](std::string out, const std::string& file) {
@@ -131,7 +131,7 @@ TEST(Xref, MembersOfThePanelSymbolResolveThroughTheDeclarationAmongTheFiles)
     EXPECT_EQ(rowsOf(fromFiles.out, source.Path()), expected);
     EXPECT_EQ(fromFiles.err,
               "tavrino-cli: 6 accesses to DB59 in 3 files, 2 unresolved, 0 bits written twice, "
-              "0 writes to panel inputs.\n");
+              "1 write to a panel input.\n");
 
     const TempFile program2("xref_test_program2.awl", program);
     const CommandResult fromInput =

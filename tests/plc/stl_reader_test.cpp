@@ -176,5 +176,154 @@ TEST(StlReader, SymbolicAccessesThroughThePanelSymbol)
                ReaderOptions{.db59Symbol = "Panel", .resolver = {}, .hint = {}});
 }
 
+// The rows with what the flow of a block adds: whether an assignment is
+// exclusive ("excl"), whether a write sets its bit ("sets"), and why a row
+// is unresolved.
+std::vector<std::string> FlowRows(std::string_view source)
+{
+    std::vector<std::string> rows;
+    SourceReader reader({}, [&](const Access& access) {
+        std::string row = RowText(access);
+        if (access.exclusive) {
+            row += " excl";
+        }
+        if (access.setsBit) {
+            row += " sets";
+        }
+        if (!access.reason.empty()) {
+            row += " (";
+            row += access.reason;
+            row += ')';
+        }
+        rows.push_back(row);
+    });
+    while (!source.empty()) {
+        const std::size_t end = source.find('\n');
+        reader.Line(source.substr(0, end));
+        source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
+    }
+    reader.EndOfSource();
+    return rows;
+}
+
+void ExpectFlowRows(const std::vector<Case>& cases)
+{
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(FlowRows(c.source), c.rows) << c.source;
+    }
+}
+
+TEST(StlReader, RegistersFollowJumpsBackAndJumpLists)
+{
+    ExpectFlowRows({
+        {"LOOP back to a label reached before from another DB",
+         "AUF DB 60\nM1: L DBW 2\nAUF DB 59\nL DBW 4\nLOOP M1\nL DBW 6",
+         {"2 unresolved (DB register differs between jumps to a label)", "4 read DB59.DBW4",
+          "6 read DB59.DBW6"}},
+        {"a conditional jump back from another DB to code after AUF DB 59",
+         "AUF DB 59\nM1: L DBW 2\nAUF DB 60\nSPB M1\nL DBW 4",
+         {"2 unresolved (DB register differs between jumps to a label)"}},
+        {"a jump back where every way agrees on DB59",
+         "AUF DB 60\nAUF DB 59\nM1: L DBW 2\nU DB59.DBX 0.0\nSPB M1\nL DBW 4",
+         {"3 read DB59.DBW2", "4 read DB59.DBX0.0", "6 read DB59.DBW4"}},
+        {"a label reached back from the block's start keeps that reason",
+         "M1: L DBW 2\nAUF DB 59\nSPB M1",
+         {"1 unresolved (DB register unknown at block start)"}},
+        {"a jump list's jumps back and forward carry the state at the list",
+         "AUF DB 59\nM0: L DBW 0\nAUF DB 60\nL MW 10\nSPL LEND\nSPA M0\nSPA M1\nLEND: BEA\nM1: L DBW 2\n"
+         "AUF DB 59\nL DBW 4",
+         {"2 unresolved (DB register differs between jumps to a label)", "11 read DB59.DBW4"}},
+        {"the parameters of a CALL after a label are read with the registers at the CALL",
+         "AUF DB 59\nM1: CALL FC 2 (\n  IN1 := DBW 10,\n  OUT1 := DB59.DBX 1.0);\nL DBW 12\nSPB M1",
+         {"3 unresolved (DB register unknown after a CALL)", "4 read-write DB59.DBX1.0",
+          "5 unresolved (DB register unknown after a CALL)"}},
+    });
+}
+
+TEST(StlReader, AssignmentsOnBothSidesOfAJumpMadeIfElseAreExclusive)
+{
+    ExpectFlowRows({
+        {"if/else: '=' on each side",
+         "AUF DB 59\nU E 1.0\nSPB M1\n= DBX 0.0\nSPA M2\nM1: = DB59.DBX 0.0\nM2: U DBX 0.1",
+         {"4 write DB59.DBX0.0 = excl sets", "6 write DB59.DBX0.0 = excl sets", "7 read DB59.DBX0.1"}},
+        {"'=' before the if/else reaches both",
+         "= DB59.DBX 0.0\nU E 1.0\nSPB M1\n= DB59.DBX 0.0\nSPA M2\nM1: = DB59.DBX 0.0\nM2: NOP 0",
+         {"1 write DB59.DBX0.0 = sets", "4 write DB59.DBX0.0 = sets", "6 write DB59.DBX0.0 = sets"}},
+        {"an if/else inside a loop: each side reaches the other",
+         "M0: U E 1.0\nSPB M1\n= DB59.DBX 0.0\nSPA M2\nM1: = DB59.DBX 0.0\nM2: LOOP M0",
+         {"3 write DB59.DBX0.0 = sets", "5 write DB59.DBX0.0 = sets"}},
+        {"one assignment of a bit is exclusive; S sets a bit, R does not; other bits do not count",
+         "= DB59.DBX 0.0\nS DB59.DBX 0.1\nR DB59.DBX 0.2\n= DB59.DBX 0.3\n= DB59.DBX 0.3",
+         {"1 write DB59.DBX0.0 = excl sets", "2 write DB59.DBX0.1 sets", "3 write DB59.DBX0.2",
+          "4 write DB59.DBX0.3 = sets", "5 write DB59.DBX0.3 = sets"}},
+    });
+}
+
+TEST(StlReader, AddressRegistersLoadedWithAPointerConstantPlaceTheirAccesses)
+{
+    ExpectFlowRows({
+        {"a pointer into the local data, the memory or the inputs reaches no DB",
+         "LAR1 P#L 36.0\nL W [AR1,P#0.0]\nL P#M 10.0\nLAR2\nT B [AR2,P#1.0]\nLAR1 P#E 0.0\nU [AR1,P#0.3]",
+         {}},
+        {"a pointer into DBX through the DB register that holds DB59",
+         "LAR1 P#DBX 10.0\nAUF DB 59\nL DBW [AR1,P#2.0]\nL W [AR1,P#4.0]\n+AR1 P#1.0\nU [AR1,P#0.7]\n"
+         "AUF DB 60\nL W [AR1,P#0.0]",
+         {"3 read DB59.DBW12", "4 read DB59.DBW14", "6 read DB59.DBX11.7"}},
+        {"a pointer into DIX through the DI register; TAR swaps AR1 and AR2",
+         "LAR2 P#DIX 4.0\nAUF DI 59\nTAR\n= [AR1,P#0.1]\nL D [AR2,P#0.0]",
+         {"4 write DB59.DBX4.1 = excl sets", "5 unresolved (area-crossing pointer unknown)"}},
+        {"an offset alone for an area-internal access; unknown after a CALL or from memory",
+         "AUF DB 59\nLAR1 P#10.0\nT DBD [AR1,P#0.0]\nL DBB [AR1,P#0.1]\nLAR1 MD 20\nL DBW [AR1,P#0.0]\n"
+         "LAR1 P#DBX 0.0\nUC FC 1\nAUF DB 59\nL W [AR1,P#0.0]",
+         {"3 write DB59.DBD10", "4 unresolved (indirect address)", "6 unresolved (indirect address)",
+          "10 unresolved (area-crossing pointer unknown)"}},
+        {"a pointer that differs between the ways into a loop",
+         "AUF DB 59\nLAR1 P#DBX 0.0\nM1: L DBW [AR1,P#0.0]\n+AR1 P#2.0\nLOOP M1",
+         {"3 unresolved (indirect address)"}},
+    });
+}
+
+TEST(StlReader, UnresolvedRowsSayWhy)
+{
+    ExpectFlowRows({
+        {"at block start",
+         "L DBW 2\nL DIW 2",
+         {"1 unresolved (DB register unknown at block start)",
+          "2 unresolved (DI register unknown at block start)"}},
+        {"after a CALL",
+         "AUF DB 59\nCALL FC 1\nL DBW 2",
+         {"3 unresolved (DB register unknown after a CALL)"}},
+        {"indirect and parameter opens",
+         "AUF DB [MW 10]\nL DBW 2\nAUF #Block\nL DBW 2",
+         {"2 unresolved (indirect open (AUF [..]))",
+          "4 unresolved (block opened through a parameter or symbol)"}},
+        {"code behind SPA that no jump reaches",
+         "AUF DB 59\nSPA M1\nL DBW 2\nM1: NOP 0",
+         {"3 unresolved (DB register unknown in code no jump reaches)"}},
+        {"DB59 as an instance", "CALL FB 1, DB 59", {"1 unresolved (DB59 handed to a block)"}},
+        {"a line that is no STL", "XYZ DB59.DBX 1.0", {"1 unresolved (line names DB59 but is not STL)"}},
+        {"an unreadable open, a width that does not fit",
+         "AUF DB59x\nU DB59.DBW 0",
+         {"1 unresolved (unreadable AUF)", "2 unresolved (width does not fit the instruction)"}},
+    });
+}
+
+TEST(StlReader, ABlockTooLongToKeepIsReadOnWithItsLabelsUnknown)
+{
+    std::string source = "M1: L DBW 0\nAUF DB 59\n";
+    constexpr std::size_t kLines = 70000;
+    for (std::size_t i = 0; i < kLines; ++i) {
+        source += "L DBW 2\n";
+    }
+    source += "M2: L DBW 4\nAUF DB 60\nSPB M1\n";
+    const std::vector<std::string> rows = FlowRows(source);
+    ASSERT_EQ(rows.size(), kLines + 2);
+    EXPECT_EQ(rows.front(), "1 unresolved (block too long to follow its jumps)");
+    EXPECT_EQ(rows[1], "3 read DB59.DBW2");
+    EXPECT_EQ(rows[kLines], std::to_string(kLines + 2) + " read DB59.DBW2");
+    EXPECT_EQ(rows.back(), std::to_string(kLines + 3) + " unresolved (block too long to follow its jumps)");
+}
+
 } // namespace
 } // namespace tavrino::plc
