@@ -63,8 +63,7 @@ FileTags ReadTags(ProgramFiles& files, std::span<const std::string_view> operand
         const std::string_view operand = operands[file];
         std::string bytes;
         const auto content = files.Read(
-            file, sourceOptions, [&](const plc::Access& access) { accesses.Add(file, access); }, err,
-            &bytes);
+            file, sourceOptions, [&](const plc::Access& access) { accesses.Add(file, access); }, err, &bytes);
         switch (content) {
         case ProgramFiles::Content::NotOpened:
             throw TableError(files.OpenError(file));

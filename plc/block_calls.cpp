@@ -130,7 +130,7 @@ std::string_view UnplacedMemberReason(const ReaderOptions& options, const Member
         return "variable index";
     }
     if (!options.resolver) {
-        return "no declaration of DB59";
+        return "no usable declaration of DB59";
     }
     return options.resolver(path.text).span ? "member is no bit, byte, word or double word"
                                             : "member not declared";

@@ -409,6 +409,29 @@ class Xref(unittest.TestCase):
                                      "0 bits written twice, 0 writes to panel inputs.\n")
 
 
+class StationProject(unittest.TestCase):
+    """station40/ is a station's program as its engineers keep it: a STEP 7
+    export in Windows-1252 with a line of free text above it, an SCL source
+    from TIA Portal, a listing copied out of the German editor and the
+    declaration of DB59 with empty header fields. coverage of the folder
+    (and of one of its files once more) must list exactly the findings that
+    station40/FINDINGS.md explains line by line."""
+
+    def test_coverage_lists_the_findings_explained_and_no_other(self):
+        here = Path(__file__).resolve().parent
+        result = subprocess.run([*EMULATOR, Path(PROGRAM).resolve(), "coverage", "--db59", "Bedienfeld_Stör",
+                                 "station40", str(Path("station40", "Bedienfeld.awl"))],
+                                cwd=here, capture_output=True, check=False)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        rows = result.stdout.decode("utf-8").replace("\\", "/").splitlines()
+        expected = (here / "station40" / "coverage.expected").read_text(encoding="utf-8").splitlines()
+        self.assertEqual(rows, expected)
+        self.assertEqual(result.stderr.decode("utf-8").replace("\\", "/").splitlines(), [
+            "tavrino-cli: station40/Bedienfeld.awl:1: free text before the first block; skipped.",
+            SUMMARY_OF_STATION40,
+        ])
+
+
 class CoverageOfPrograms(unittest.TestCase):
     def test_example_program_with_the_map_as_tag_table(self):
         # The map covers every item; the program adds what only it can show.

@@ -45,14 +45,14 @@ TEST(Xref, JsonAndTsvCarryTheSameRowsWithNullsWhereNothingApplies)
         RunWith({"xref", "--format", "json", "-"}, source).out,
         "[\n"
         "  {\"file\": \"-\", \"line\": 1, \"block\": null, \"access\": \"unresolved\", \"address\": null, "
-        "\"screen\": null, \"item\": null, \"meaning\": null, \"reason\": \"no address\"},\n"
+        "\"screen\": null, \"item\": null, \"meaning\": null, \"reason\": \"variable index\"},\n"
         "  {\"file\": \"-\", \"line\": 2, \"block\": null, \"access\": \"read\", \"address\": "
         "\"DB59.DBX88.5\", \"screen\": null, \"item\": null, \"meaning\": \"HBF-Statusanzeige: Störung\", "
         "\"reason\": null}\n"
         "]\n");
     EXPECT_EQ(RunWith({"xref", "--format=tsv", "-"}, source).out,
               "file\tline\tblock\taccess\taddress\tscreen\titem\tmeaning\treason\n"
-              "-\t1\t\tunresolved\t\t\t\t\tno address\n"
+              "-\t1\t\tunresolved\t\t\t\t\tvariable index\n"
               "-\t2\t\tread\tDB59.DBX88.5\t\t\tHBF-Statusanzeige: Störung\t\n");
 }
 
@@ -87,7 +87,7 @@ TEST(Xref, ThePanelSymbolOpensDb59)
     EXPECT_EQ(result.out, "file,line,block,access,address,screen,item,meaning,reason\r\n"
                           "-,2,,read,DB59.DBW79,Einrichtzeile,Einrichtzeile BCD-codiert,"
                           "Einrichtzeile BCD-codiert (DB59.DBW79),\r\n"
-                          "-,3,,unresolved,,,,,no declaration of DB59\r\n");
+                          "-,3,,unresolved,,,,,no usable declaration of DB59\r\n");
 }
 
 // The engineer's own declaration, its type in another file: the members
@@ -111,7 +111,7 @@ TEST(Xref, MembersOfThePanelSymbolResolveThroughTheDeclarationAmongTheFiles)
                                  "Einrichtzeile BCD-codiert (DB59.DBW79),\r\n"
                                  "5,FC 1,write,DB59.DBX82.1,,,Bildmaskenerkennung (QXB->SPS),\r\n"
                                  "6,FC 1,unresolved,,,,,\"member is no bit, byte, word or double word\"\r\n"
-                                 "10,FC 2,unresolved,,,,,no address\r\n"
+                                 "10,FC 2,unresolved,,,,,variable index\r\n"
                                  "11,FC 2,read,DB59.DBB12,,,Datenträgerhandling (QXB->SPS),\r\n";
     const auto rowsOf = [](std::string out, const std::string& file) {
         std::string rows;
@@ -143,7 +143,7 @@ TEST(Xref, MembersOfThePanelSymbolResolveThroughTheDeclarationAmongTheFiles)
     const CommandResult withoutType = RunWith({"xref", "--db59", "Panel", block.Path(), "-"}, program);
     EXPECT_EQ(withoutType.err.find("tavrino-cli: the declaration of \"Panel\" cannot be laid out: "), 0u)
         << withoutType.err;
-    EXPECT_NE(withoutType.out.find("-,3,FC 1,unresolved,,,,,no address\r\n"), std::string::npos);
+    EXPECT_NE(withoutType.out.find("-,3,FC 1,unresolved,,,,,no usable declaration of DB59\r\n"), std::string::npos);
 }
 
 // A block copy's range is one row: its ANY pointer, the items inside it (a
