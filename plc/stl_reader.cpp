@@ -972,14 +972,19 @@ void StlReader::EmitThroughAddressRegister(const StlOperand& operand, const Oper
                                            AccessEmitter& out)
 {
     std::optional<DataAddress> address;
+    std::string_view reason = "indirect address";
     if (operand.addressRegister != 0 && operand.displacement && use.fits) {
         const StlAddressRegister& ar = registers.Address(operand.addressRegister);
         if (ar.known) {
             const std::int64_t bits = std::int64_t{ar.pointer.bits} + *operand.displacement;
             address = s7::MakeAddress(operand.width, bits / 8, bits % 8);
+        } else {
+            // Loaded from memory, moved in a loop or differing between jumps.
+            reason = operand.addressRegister == 1 ? "AR1 holds no known pointer here"
+                                                  : "AR2 holds no known pointer here";
         }
     }
-    out.Emit(line, use.kind, address, use.assignment, "indirect address");
+    out.Emit(line, use.kind, address, use.assignment, reason);
 }
 
 void StlReader::EmitViaRegister(const StlRegister& reg, s7::BlockRegister which, const DataAddress& address,

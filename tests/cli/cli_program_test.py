@@ -428,7 +428,9 @@ class StationProject(unittest.TestCase):
         self.assertEqual(rows, expected)
         self.assertEqual(result.stderr.decode("utf-8").replace("\\", "/").splitlines(), [
             "tavrino-cli: station40/Bedienfeld.awl:1: free text before the first block; skipped.",
-            SUMMARY_OF_STATION40,
+            "tavrino-cli: 1472 panel items, 1440 covered, 32 not covered; 0 tags cover only part of an item, "
+            "1 tag in DB59 addresses nothing the panel uses, 1 bit written twice, 1 write to a panel input, "
+            "2 unresolved.",
         ])
 
 

@@ -143,7 +143,8 @@ TEST(Xref, MembersOfThePanelSymbolResolveThroughTheDeclarationAmongTheFiles)
     const CommandResult withoutType = RunWith({"xref", "--db59", "Panel", block.Path(), "-"}, program);
     EXPECT_EQ(withoutType.err.find("tavrino-cli: the declaration of \"Panel\" cannot be laid out: "), 0u)
         << withoutType.err;
-    EXPECT_NE(withoutType.out.find("-,3,FC 1,unresolved,,,,,no usable declaration of DB59\r\n"), std::string::npos);
+    EXPECT_NE(withoutType.out.find("-,3,FC 1,unresolved,,,,,no usable declaration of DB59\r\n"),
+              std::string::npos);
 }
 
 // A block copy's range is one row: its ANY pointer, the items inside it (a
