@@ -276,11 +276,11 @@ TEST(StlReader, AddressRegistersLoadedWithAPointerConstantPlaceTheirAccesses)
         {"an offset alone for an area-internal access; unknown after a CALL or from memory",
          "AUF DB 59\nLAR1 P#10.0\nT DBD [AR1,P#0.0]\nL DBB [AR1,P#0.1]\nLAR1 MD 20\nL DBW [AR1,P#0.0]\n"
          "LAR1 P#DBX 0.0\nUC FC 1\nAUF DB 59\nL W [AR1,P#0.0]",
-         {"3 write DB59.DBD10", "4 unresolved (indirect address)", "6 unresolved (indirect address)",
-          "10 unresolved (area-crossing pointer unknown)"}},
+         {"3 write DB59.DBD10", "4 unresolved (indirect address)",
+          "6 unresolved (AR1 holds no known pointer here)", "10 unresolved (area-crossing pointer unknown)"}},
         {"a pointer that differs between the ways into a loop",
          "AUF DB 59\nLAR1 P#DBX 0.0\nM1: L DBW [AR1,P#0.0]\n+AR1 P#2.0\nLOOP M1",
-         {"3 unresolved (indirect address)"}},
+         {"3 unresolved (AR1 holds no known pointer here)"}},
     });
 }
 
