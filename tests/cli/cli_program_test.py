@@ -322,20 +322,25 @@ class Xref(unittest.TestCase):
         self.assertEqual([{k: v or "" for k, v in row.items()} for row in as_json],
                          [{**r, "line": int(r["line"])} for r in rows])
 
+    def addresses_through_declaration(self, dialect, name, program):
+        """The address column of xref over `program`, with the declaration
+        that source writes in `dialect` among the files."""
+        with tempfile.TemporaryDirectory() as directory:
+            declaration = Path(directory, name)
+            declaration.write_bytes(run("source", "--dialect", dialect).stdout)
+            result = run("xref", "--format", "tsv", "--db59", "QXB", str(declaration), "-",
+                         stdin=program.encode("utf-8"))
+            self.assertEqual(result.returncode, 0, result.stderr)
+            return [line.split("\t")[4] for line in result.stdout.decode("utf-8").splitlines()[1:]]
+
     def test_members_named_by_the_written_declaration_resolve_to_their_addresses(self):
         program = ("FUNCTION FC 1 : VOID\nBEGIN\nU \"QXB\".Endlagen.Gruppe[3].F03_Minus\n"
                    "= \"QXB\".Einschaltbedingungen.B48_Minus\nL \"QXB\".Gesamtzaehler\n"
                    "U \"QXB\".HBF_Stoerung\nL \"QXB\".Einrichtzeile_79\nEND_FUNCTION\n")
         expected = ["DB59.DBX138.4", "DB59.DBX1791.7", "DB59.DBD1006", "DB59.DBX88.5", "DB59.DBB79"]
         for dialect, name in [("step7", "DB59.awl"), ("tia", "QXB.db")]:
-            with self.subTest(dialect=dialect), tempfile.TemporaryDirectory() as directory:
-                declaration = Path(directory, name)
-                declaration.write_bytes(run("source", "--dialect", dialect).stdout)
-                result = run("xref", "--format", "tsv", "--db59", "QXB", str(declaration), "-",
-                             stdin=program.encode("utf-8"))
-                self.assertEqual(result.returncode, 0, result.stderr)
-                rows = [line.split("\t") for line in result.stdout.decode("utf-8").splitlines()[1:]]
-                self.assertEqual([row[4] for row in rows], expected)
+            with self.subTest(dialect=dialect):
+                self.assertEqual(self.addresses_through_declaration(dialect, name, program), expected)
 
     def test_the_members_that_map_names_resolve_to_the_items_addresses_in_both_dialects(self):
         rows = list(csv.DictReader(io.StringIO(run("map", "--member").stdout.decode("utf-8"), newline="")))
@@ -350,14 +355,8 @@ class Xref(unittest.TestCase):
                     f"DB59.DBB{int(row['address'].split('.')[1][3:]) + k}"
                     for row in rows for k in range(len(row["member"].split("; ")))]
         for dialect, name in [("step7", "DB59.awl"), ("tia", "QXB.db")]:
-            with self.subTest(dialect=dialect), tempfile.TemporaryDirectory() as directory:
-                declaration = Path(directory, name)
-                declaration.write_bytes(run("source", "--dialect", dialect).stdout)
-                result = run("xref", "--format", "tsv", "--db59", "QXB", str(declaration), "-",
-                             stdin=program.encode("utf-8"))
-                self.assertEqual(result.returncode, 0, result.stderr)
-                found = [line.split("\t")[4] for line in result.stdout.decode("utf-8").splitlines()[1:]]
-                self.assertEqual(found, expected)
+            with self.subTest(dialect=dialect):
+                self.assertEqual(self.addresses_through_declaration(dialect, name, program), expected)
 
     def test_standard_input_and_a_file_that_is_no_source(self):
         with tempfile.TemporaryDirectory() as directory:

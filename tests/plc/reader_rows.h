@@ -38,18 +38,24 @@ inline std::string RowText(const Access& access, bool withBlock = false)
     return row;
 }
 
-inline std::vector<std::string> Rows(std::string_view source, ReaderOptions options = {},
-                                     bool withBlock = false)
+// Hands the source to the reader line by line, then its end.
+inline void ReadLines(SourceReader& reader, std::string_view source)
 {
-    std::vector<std::string> rows;
-    SourceReader reader(std::move(options),
-                        [&](const Access& access) { rows.push_back(RowText(access, withBlock)); });
     while (!source.empty()) {
         const std::size_t end = source.find('\n');
         reader.Line(source.substr(0, end));
         source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
     }
     reader.EndOfSource();
+}
+
+inline std::vector<std::string> Rows(std::string_view source, ReaderOptions options = {},
+                                     bool withBlock = false)
+{
+    std::vector<std::string> rows;
+    SourceReader reader(std::move(options),
+                        [&](const Access& access) { rows.push_back(RowText(access, withBlock)); });
+    ReadLines(reader, source);
     return rows;
 }
 

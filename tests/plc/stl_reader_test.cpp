@@ -197,12 +197,7 @@ std::vector<std::string> FlowRows(std::string_view source)
         }
         rows.push_back(row);
     });
-    while (!source.empty()) {
-        const std::size_t end = source.find('\n');
-        reader.Line(source.substr(0, end));
-        source = end == std::string_view::npos ? std::string_view() : source.substr(end + 1);
-    }
-    reader.EndOfSource();
+    ReadLines(reader, source);
     return rows;
 }
 
