@@ -114,6 +114,11 @@ void BlockInterfaces::Add(Parameters& block, std::string_view name, ParameterDir
 void BlockInterfaces::Read(std::istream& in)
 {
     LineReader lines(in);
+    Read(lines);
+}
+
+void BlockInterfaces::Read(LineReader& lines)
+{
     std::string_view line;
     Parameters* block = nullptr; // the block whose header is being read
     std::optional<ParameterDirection> section;
@@ -125,10 +130,15 @@ void BlockInterfaces::Read(std::istream& in)
         return EqualsIgnoringCase(word, "FUNCTION") || EqualsIgnoringCase(word, "FUNCTION_BLOCK") ||
                EqualsIgnoringCase(word, "DATA_BLOCK");
     };
-    while (lines.Next(line)) {
-        if (block == nullptr && instance.empty()) {
-            // Outside a block's header (most lines: the code) only the
-            // first word counts.
+    while (true) {
+        const bool outside = block == nullptr && instance.empty();
+        // Outside a block's header (most lines: the code) only a line that
+        // may start FUNCTION, FUNCTION_BLOCK or DATA_BLOCK counts, and only
+        // its first word: the others are passed over without being split.
+        if ((outside && !lines.SkipLinesNotStartingWith("FfDd")) || !lines.Next(line)) {
+            break;
+        }
+        if (outside) {
             s7::Cursor first(line);
             first.SkipSpace();
             if (!starts(first.Word())) {

@@ -1,7 +1,10 @@
 #include "line_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#include "s7/characters.h"
 
 namespace tavrino::plc {
 
@@ -26,6 +29,9 @@ bool LineReader::Fill()
     }
     in_.read(buffer_.data() + filled_, static_cast<std::streamsize>(blockSize_));
     const auto got = static_cast<std::size_t>(in_.gcount());
+    if (tap_ && got > 0) {
+        tap_(std::string_view(buffer_.data() + filled_, got));
+    }
     filled_ += got;
     if (got < blockSize_) {
         end_ = true;
@@ -68,6 +74,44 @@ bool LineReader::Next(std::string_view& line)
         line.remove_suffix(1);
     }
     return true;
+}
+
+bool LineReader::SkipLinesNotStartingWith(std::string_view first)
+{
+    std::array<bool, 256> wanted{};
+    for (const char c : first) {
+        wanted[static_cast<unsigned char>(c)] = true;
+    }
+    bool inLine = false; // begin_ stands inside a line whose start was passed over
+    while (true) {
+        std::size_t at = begin_;
+        if (!inLine) {
+            while (at < filled_ && s7::IsSpace(buffer_[at])) {
+                ++at;
+            }
+            if (at < filled_ && wanted[static_cast<unsigned char>(buffer_[at])]) {
+                return true;
+            }
+        }
+        if (at < filled_) {
+            const char* data = buffer_.data();
+            const void* end = std::memchr(data + at, '\n', filled_ - at);
+            if (end != nullptr) {
+                begin_ = static_cast<std::size_t>(static_cast<const char*>(end) - data) + 1;
+                inLine = false;
+                continue;
+            }
+            // The line goes on beyond what is read: what is read of it is
+            // done with.
+            begin_ = filled_;
+            inLine = true;
+        }
+        // Blanks up to what is read keep the line's start, to look at again
+        // when more is read.
+        if (!Fill()) {
+            return false;
+        }
+    }
 }
 
 std::string LineReader::Rest()

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tavrino::plc {
 
@@ -19,8 +21,19 @@ public:
     // The next line without its line end (LF or CR LF); false at the end.
     // The text stays valid until the next call.
     bool Next(std::string_view& line);
+    // Passes over the lines whose first byte after blanks is none of
+    // `first`, without handing them out: Next then gives the line that
+    // starts with one. False when no such line is left. For a pass that
+    // wants a few lines of a long source.
+    bool SkipLinesNotStartingWith(std::string_view first);
     // Everything not yet taken, to the end of the stream.
     std::string Rest();
+    // Each block as it is read from the stream goes to `tap` too: another
+    // look at the same bytes in the same pass.
+    void Tap(std::function<void(std::string_view)> tap)
+    {
+        tap_ = std::move(tap);
+    }
     // A read failed (the end of the stream is no failure).
     bool Failed() const
     {
@@ -40,6 +53,7 @@ private:
     std::size_t filled_ = 0;
     bool end_ = false;
     bool failed_ = false;
+    std::function<void(std::string_view)> tap_;
 };
 
 } // namespace tavrino::plc
