@@ -1,5 +1,7 @@
 #include "block_interfaces.h"
 
+#include <array>
+
 #include "line_reader.h"
 #include "s7/characters.h"
 #include "s7/cursor.h"
@@ -130,12 +132,15 @@ void BlockInterfaces::Read(LineReader& lines)
         return EqualsIgnoringCase(word, "FUNCTION") || EqualsIgnoringCase(word, "FUNCTION_BLOCK") ||
                EqualsIgnoringCase(word, "DATA_BLOCK");
     };
+    // FUNCTION_BLOCK starts as FUNCTION does. F and _ are rare in code.
+    const std::array<LineReader::Word, 2> headers = {LineReader::Word("FUNCTION", 0),
+                                                     LineReader::Word("DATA_BLOCK", 4)};
     while (true) {
         const bool outside = block == nullptr && instance.empty();
         // Outside a block's header (most lines: the code) only a line that
-        // may start FUNCTION, FUNCTION_BLOCK or DATA_BLOCK counts, and only
-        // its first word: the others are passed over without being split.
-        if ((outside && !lines.SkipLinesNotStartingWith("FfDd")) || !lines.Next(line)) {
+        // starts with FUNCTION or DATA_BLOCK counts, and only its first
+        // word: the others are passed over without being split.
+        if ((outside && !lines.SkipToLineStartingWith(headers)) || !lines.Next(line)) {
             break;
         }
         if (outside) {

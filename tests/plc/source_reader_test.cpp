@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 #include "plc/line_reader.h"
@@ -193,12 +194,15 @@ TEST(LineReader, LinesAreTheSameWhateverTheBlockSize)
                                                "last without end"}));
 }
 
-TEST(LineReader, SkipsToTheLinesThatStartWithAWantedByteWhateverTheBlockSize)
+TEST(LineReader, SkipsToTheLinesThatStartWithAWordWhateverTheBlockSize)
 {
-    // Blanks and a long line cut by the blocks; a wanted byte inside a
-    // line, after a CR and at the very end.
-    const std::string text = "  \t  FUNCTION FC 1\n      U DB59.DBX 0.0; // Fault\n" + std::string(50, ' ') +
-                             "x\n\r\n   data_block DB 2\n  L 1; D\n  \tF";
+    // Blanks, a long line and the words cut by the blocks; the words inside
+    // a line, after another word and at the very end.
+    const std::string text = "  \t  FUNCTION FC 1\n      U DB59.DBX 0.0; // FUNCTION\n" +
+                             std::string(50, ' ') +
+                             "x\n\r\nEND_FUNCTION\n   data_block DB 2\n  L 1; Data_Block\n  \tFunction";
+    const std::array<LineReader::Word, 2> words = {LineReader::Word("FUNCTION", 0),
+                                                   LineReader::Word("DATA_BLOCK", 4)};
     for (const std::size_t block : {1, 2, 7, 64, 4096}) {
         std::istringstream in(text);
         LineReader reader(in, block);
@@ -206,10 +210,11 @@ TEST(LineReader, SkipsToTheLinesThatStartWithAWantedByteWhateverTheBlockSize)
         reader.Tap([&tapped](std::string_view piece) { tapped += piece; });
         std::vector<std::string> lines;
         std::string_view line;
-        while (reader.SkipLinesNotStartingWith("FfDd") && reader.Next(line)) {
+        while (reader.SkipToLineStartingWith(words) && reader.Next(line)) {
             lines.emplace_back(line);
         }
-        EXPECT_EQ(lines, (std::vector<std::string>{"  \t  FUNCTION FC 1", "   data_block DB 2", "  \tF"}))
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"  \t  FUNCTION FC 1", "   data_block DB 2", "  \tFunction"}))
             << block;
         EXPECT_EQ(tapped, text) << block;
     }
