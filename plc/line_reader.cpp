@@ -17,10 +17,10 @@ bool LineReader::Fill()
     if (end_) {
         return false;
     }
+    // What SkipToLineStartingWith found moves, and more may follow.
+    wordAt_.fill(kUnknown);
     // Move what is left to the front, and grow only for a line longer than
     // the buffer.
-    // What was found in the buffer moves, and more follows.
-    wordAt_.fill(kUnknown);
     if (begin_ > 0) {
         std::memmove(buffer_.data(), buffer_.data() + begin_, filled_ - begin_);
         filled_ -= begin_;

@@ -45,7 +45,8 @@ public:
         char lower_;
     };
     // Passes over the lines that do not start, after blanks, with one of
-    // `words`, without splitting them: Next then gives the line that does.
+    // `words` (four at most), without splitting them: Next then gives the
+    // line that does.
     // False when no such line is left. For a pass that wants a few lines of
     // a long source; what was found is kept for the next call with the same
     // words.
