@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -116,13 +118,30 @@ std::string FileIdentity(const std::string& path)
 #endif
 }
 
+// True when no byte of the text is 0x80 or above: eight at a time, without
+// a branch for each.
+bool IsAscii(std::string_view text)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t eight = 0;
+        std::memcpy(&eight, text.data() + i, 8);
+        any |= eight;
+    }
+    for (; i < text.size(); ++i) {
+        any |= static_cast<unsigned char>(text[i]);
+    }
+    return (any & kHighBits) == 0;
+}
+
 // The line as UTF-8: as it stands when it is, else decoded from
 // Windows-1252 into `buffer`. Decided line by line, so that sources of
 // either kind joined into one file read right too.
 std::string_view AsUtf8(std::string_view line, std::string& buffer)
 {
-    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) ||
-        s7::IsValidUtf8(line)) {
+    if (IsAscii(line) || s7::IsValidUtf8(line)) {
         return line;
     }
     buffer = project::DecodeWindows1252(line);
@@ -245,11 +264,16 @@ plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::ostr
             file.owned = std::move(bytes);
         }
         // The parameters of the blocks: a block may be called before its
-        // declaration, or in another file.
-        interfaces->Read(*file.stream);
-        file.stream->clear();
-        file.stream->seekg(0);
-        if (plc::MayHoldDeclarations(*file.stream)) {
+        // declaration, or in another file. The same pass looks for the
+        // words of a declaration, so that a file without one is read once
+        // before its accesses.
+        plc::DeclarationWords words;
+        {
+            plc::LineReader lines(*file.stream);
+            lines.Tap([&words](std::string_view piece) { words.Scan(piece); });
+            interfaces->Read(lines);
+        }
+        if (words.Found()) {
             file.stream->clear();
             file.stream->seekg(0);
             plc::LineReader lines(*file.stream);
@@ -283,6 +307,10 @@ ProgramFiles::Content ProgramFiles::Read(std::size_t index, const plc::ReaderOpt
         return Content::NotOpened;
     }
     plc::LineReader lines(*file.stream);
+    // While every byte read is ASCII, so is every line: most sources are,
+    // and their lines need no look of their own.
+    bool ascii = true;
+    lines.Tap([&ascii](std::string_view piece) { ascii = ascii && IsAscii(piece); });
     Content content = Content::Other;
     if (plc::LooksLikeProgramSource(lines.Head(kSourceHead))) {
         plc::ReaderOptions fileOptions = options;
@@ -291,7 +319,7 @@ ProgramFiles::Content ProgramFiles::Read(std::size_t index, const plc::ReaderOpt
         std::string decoded;
         std::string_view line;
         while (lines.Next(line)) {
-            reader.Line(AsUtf8(line, decoded));
+            reader.Line(ascii ? line : AsUtf8(line, decoded));
         }
         reader.EndOfSource();
         if (const std::optional<std::size_t> freeText = reader.FreeText()) {

@@ -1,5 +1,7 @@
 #include "block_interfaces.h"
 
+#include <array>
+
 #include "line_reader.h"
 #include "s7/characters.h"
 #include "s7/cursor.h"
@@ -114,6 +116,11 @@ void BlockInterfaces::Add(Parameters& block, std::string_view name, ParameterDir
 void BlockInterfaces::Read(std::istream& in)
 {
     LineReader lines(in);
+    Read(lines);
+}
+
+void BlockInterfaces::Read(LineReader& lines)
+{
     std::string_view line;
     Parameters* block = nullptr; // the block whose header is being read
     std::optional<ParameterDirection> section;
@@ -125,10 +132,18 @@ void BlockInterfaces::Read(std::istream& in)
         return EqualsIgnoringCase(word, "FUNCTION") || EqualsIgnoringCase(word, "FUNCTION_BLOCK") ||
                EqualsIgnoringCase(word, "DATA_BLOCK");
     };
-    while (lines.Next(line)) {
-        if (block == nullptr && instance.empty()) {
-            // Outside a block's header (most lines: the code) only the
-            // first word counts.
+    // FUNCTION_BLOCK starts as FUNCTION does. F and _ are rare in code.
+    const std::array<LineReader::Word, 2> headers = {LineReader::Word("FUNCTION", 0),
+                                                     LineReader::Word("DATA_BLOCK", 4)};
+    while (true) {
+        const bool outside = block == nullptr && instance.empty();
+        // Outside a block's header (most lines: the code) only a line that
+        // starts with FUNCTION or DATA_BLOCK counts, and only its first
+        // word: the others are passed over without being split.
+        if ((outside && !lines.SkipToLineStartingWith(headers)) || !lines.Next(line)) {
+            break;
+        }
+        if (outside) {
             s7::Cursor first(line);
             first.SkipSpace();
             if (!starts(first.Word())) {

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "block_calls.h"
+#include "line_reader.h"
 
 namespace tavrino::plc {
 
@@ -20,6 +21,8 @@ class BlockInterfaces {
 public:
     // Collects the interfaces that a source declares.
     void Read(std::istream& in);
+    // The same from lines not yet taken.
+    void Read(LineReader& lines);
 
     // The direction of `parameter` (any case) of the block `key` (as
     // BlockKey writes it; an instance DB stands for its FB); nothing when

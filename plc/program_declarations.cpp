@@ -52,32 +52,54 @@ std::string DeclarationSections(std::istream& in)
 
 bool MayHoldDeclarations(std::istream& in)
 {
-    // Each word is found by its '_'; the few bytes before a block's end
-    // are kept for a word that a block boundary cuts.
     constexpr std::size_t kBlock = 256 * 1024;
-    constexpr std::size_t kCarry = 16;
-    std::string buffer(kCarry + kBlock, '\0');
-    std::size_t carried = 0;
-    const auto endsWith = [](std::string_view text, std::size_t end, std::string_view word) {
+    std::string buffer(kBlock, '\0');
+    DeclarationWords words;
+    while (in && !words.Found()) {
+        in.read(buffer.data(), static_cast<std::streamsize>(kBlock));
+        words.Scan(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+    }
+    return words.Found();
+}
+
+namespace {
+
+// Each word is found by its '_'.
+bool HoldsDeclarationWord(std::string_view text)
+{
+    const auto endsWith = [text](std::size_t end, std::string_view word) {
         return end >= word.size() &&
                s7::EqualsIgnoringCase(text.substr(end - word.size(), word.size()), word);
     };
-    while (in) {
-        in.read(buffer.data() + carried, static_cast<std::streamsize>(kBlock));
-        const std::size_t filled = carried + static_cast<std::size_t>(in.gcount());
-        const std::string_view text(buffer.data(), filled);
-        for (std::size_t at = text.find('_'); at != std::string_view::npos; at = text.find('_', at + 1)) {
-            const std::string_view after = text.substr(at + 1);
-            if ((endsWith(text, at, "DATA") && s7::StartsWithIgnoringCase(after, "BLOCK")) ||
-                (endsWith(text, at, "FUNCTION") && s7::StartsWithIgnoringCase(after, "BLOCK")) ||
-                (endsWith(text, at, "END") && s7::StartsWithIgnoringCase(after, "TYPE"))) {
-                return true;
-            }
+    for (std::size_t at = text.find('_'); at != std::string_view::npos; at = text.find('_', at + 1)) {
+        const std::string_view after = text.substr(at + 1);
+        if ((endsWith(at, "DATA") && s7::StartsWithIgnoringCase(after, "BLOCK")) ||
+            (endsWith(at, "FUNCTION") && s7::StartsWithIgnoringCase(after, "BLOCK")) ||
+            (endsWith(at, "END") && s7::StartsWithIgnoringCase(after, "TYPE"))) {
+            return true;
         }
-        carried = std::min(kCarry, filled);
-        std::memmove(buffer.data(), buffer.data() + filled - carried, carried);
     }
     return false;
+}
+
+} // namespace
+
+void DeclarationWords::Scan(std::string_view piece)
+{
+    if (found_ || piece.empty()) {
+        return;
+    }
+    // A word across the pieces' border lies within the bytes kept from the
+    // last pieces and the first of this one.
+    std::string border = carried_;
+    border.append(piece.substr(0, kCarry));
+    found_ = HoldsDeclarationWord(border) || HoldsDeclarationWord(piece);
+    if (piece.size() >= kCarry) {
+        carried_.assign(piece.substr(piece.size() - kCarry));
+    } else {
+        carried_.append(piece);
+        carried_.erase(0, carried_.size() - std::min(carried_.size(), kCarry));
+    }
 }
 
 // A section longer than this (a declaration, never its values) is not kept.

@@ -28,6 +28,22 @@ std::string DeclarationSections(std::istream& in);
 // a program that declare nothing cost little. Reads up to the first found.
 bool MayHoldDeclarations(std::istream& in);
 
+// The same look over a source given piece by piece, as another pass reads
+// it: the bytes of a word that a piece's end cuts are kept for the next.
+class DeclarationWords {
+public:
+    void Scan(std::string_view piece);
+    bool Found() const
+    {
+        return found_;
+    }
+
+private:
+    static constexpr std::size_t kCarry = 16;
+    std::string carried_;
+    bool found_ = false;
+};
+
 class ProgramDeclarations {
 public:
     // The declarations of one file, line by line (in UTF-8, without line

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 #include "plc/line_reader.h"
+#include "plc/program_declarations.h"
 #include "reader_rows.h"
 
 namespace tavrino::plc {
@@ -190,6 +192,59 @@ TEST(LineReader, LinesAreTheSameWhateverTheBlockSize)
     }
     EXPECT_EQ(lines, (std::vector<std::string>{"first", "", "third line that is longer than a block",
                                                "last without end"}));
+}
+
+TEST(LineReader, SkipsToTheLinesThatStartWithAWordWhateverTheBlockSize)
+{
+    // Blanks, a long line and the words cut by the blocks; the words inside
+    // a line, after another word and at the very end.
+    const std::string text = "  \t  FUNCTION FC 1\n      U DB59.DBX 0.0; // FUNCTION\n" +
+                             std::string(50, ' ') +
+                             "x\n\r\nEND_FUNCTION\n   data_block DB 2\n  L 1; Data_Block\n  \tFunction";
+    const std::array<LineReader::Word, 2> words = {LineReader::Word("FUNCTION", 0),
+                                                   LineReader::Word("DATA_BLOCK", 4)};
+    for (const std::size_t block : {1, 2, 7, 64, 4096}) {
+        std::istringstream in(text);
+        LineReader reader(in, block);
+        std::string tapped;
+        reader.Tap([&tapped](std::string_view piece) { tapped += piece; });
+        std::vector<std::string> lines;
+        std::string_view line;
+        while (reader.SkipToLineStartingWith(words) && reader.Next(line)) {
+            lines.emplace_back(line);
+        }
+        EXPECT_EQ(lines,
+                  (std::vector<std::string>{"  \t  FUNCTION FC 1", "   data_block DB 2", "  \tFunction"}))
+            << block;
+        EXPECT_EQ(tapped, text) << block;
+    }
+}
+
+TEST(DeclarationWords, FindsAWordThatThePiecesCut)
+{
+    struct Case {
+        std::string text;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"FUNCTION FC 1 : VOID\nBEGIN\nEND_FUNCTION\n", false},
+        {"      U \"Motor_Block\".x;\nEND_TYP\n", false},
+        {"FUNCTION_BLOCK FB 1\n", true},
+        {"x\ndata_block DB 2\n", true},
+        {"  END_TYPE", true},
+        {std::string(40, 'x') + "Function_Block", true},
+    };
+    for (const Case& c : cases) {
+        for (const std::size_t piece : {1, 3, 5, 16, 17, 4096}) {
+            DeclarationWords words;
+            for (std::size_t at = 0; at < c.text.size(); at += piece) {
+                words.Scan(std::string_view(c.text).substr(at, piece));
+            }
+            EXPECT_EQ(words.Found(), c.found) << c.text << " in pieces of " << piece;
+        }
+        std::istringstream in(c.text);
+        EXPECT_EQ(MayHoldDeclarations(in), c.found) << c.text;
+    }
 }
 
 } // namespace
