@@ -123,6 +123,7 @@ void BlockInterfaces::Read(LineReader& lines)
 {
     std::string_view line;
     Parameters* block = nullptr; // the block whose header is being read
+    std::string blockKey;
     std::optional<ParameterDirection> section;
     bool inVar = false;
     int depth = 0; // STRUCT nesting inside a parameter section
@@ -158,7 +159,9 @@ void BlockInterfaces::Read(LineReader& lines)
         if (starts(word)) {
             const std::string key = DeclaredBlock(c);
             const bool dataBlock = EqualsIgnoringCase(word, "DATA_BLOCK");
+            DropIfEmpty(block, blockKey);
             block = key.empty() || dataBlock ? nullptr : &blocks_[key];
+            blockKey = key;
             instance = dataBlock ? key : std::string();
             inVar = false;
             continue;
@@ -183,6 +186,7 @@ void BlockInterfaces::Read(LineReader& lines)
         }
         if (EqualsIgnoringCase(word, "BEGIN") || EqualsIgnoringCase(word, "END_FUNCTION") ||
             EqualsIgnoringCase(word, "END_FUNCTION_BLOCK")) {
+            DropIfEmpty(block, blockKey);
             block = nullptr;
             continue;
         }
@@ -220,6 +224,17 @@ void BlockInterfaces::Read(LineReader& lines)
             }
         }
         depth = std::max(0, depth + StructDepthChange(text));
+    }
+    DropIfEmpty(block, blockKey);
+}
+
+// A block without parameters has nothing to tell a call, and a program
+// declares thousands of them: only the others are kept, so that memory grows
+// with the parameters, not with the blocks.
+void BlockInterfaces::DropIfEmpty(const Parameters* block, const std::string& key)
+{
+    if (block != nullptr && block->empty()) {
+        blocks_.erase(key);
     }
 }
 

@@ -28,7 +28,8 @@ public:
     // BlockKey writes it; an instance DB stands for its FB); nothing when
     // the block or the parameter is not declared among the sources.
     std::optional<ParameterDirection> Direction(const std::string& key, std::string_view parameter) const;
-    // True when the block `key` is declared among the sources.
+    // True when the block `key` is declared among the sources with at least
+    // one parameter (a block without any has nothing to tell a call).
     bool Declares(const std::string& key) const
     {
         return Find(key) != nullptr;
@@ -43,6 +44,7 @@ private:
     using Parameters = std::unordered_map<std::string, ParameterDirection>;
     void Add(Parameters& block, std::string_view name, ParameterDirection direction);
     const Parameters* Find(const std::string& key) const;
+    void DropIfEmpty(const Parameters* block, const std::string& key);
 
     std::unordered_map<std::string, Parameters> blocks_;
     // Instance DB to its FB, both as BlockKey writes them.
