@@ -1,6 +1,8 @@
 #include "block_keywords.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "characters.h"
 
@@ -44,37 +46,63 @@ constexpr std::array<Keyword, 27> kKeywords{{
     {"STANDARD", BlockKeyword::FlagProperty, {}},
 }};
 
-// Every line's first word is looked up, and most are mnemonics of one or
-// two letters: the keywords of up to eight letters are compared as one
-// number each.
+// Every line's first word is looked up, and most are mnemonics or labels
+// that are no keyword: the keywords are grouped by length, so that a word
+// meets at most the few of its own length, and those of up to eight letters
+// are compared as one number each.
+constexpr std::size_t kLongest = [] {
+    std::size_t longest = 0;
+    for (const Keyword& keyword : kKeywords) {
+        longest = std::max(longest, keyword.text.size());
+    }
+    return longest;
+}();
+
 struct PackedKeyword {
-    std::uint64_t key = 0;
+    std::uint64_t key = 0; // 0 for those longer than eight letters
     const Keyword* keyword = nullptr;
 };
-constexpr auto kPacked = [] {
-    std::array<PackedKeyword, kKeywords.size()> packed{};
-    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
-        packed[i] = {PackUpper(kKeywords[i].text), &kKeywords[i]};
+struct KeywordsByLength {
+    std::array<PackedKeyword, kKeywords.size()> sorted{};
+    std::array<std::uint8_t, kLongest + 2> first{}; // length n: sorted[first[n]] up to sorted[first[n + 1]]
+};
+constexpr KeywordsByLength kByLength = [] {
+    KeywordsByLength table;
+    std::size_t next = 0;
+    for (std::size_t length = 0; length <= kLongest; ++length) {
+        table.first[length] = static_cast<std::uint8_t>(next);
+        for (const Keyword& keyword : kKeywords) {
+            if (keyword.text.size() == length) {
+                table.sorted[next++] = {PackUpper(keyword.text), &keyword};
+            }
+        }
     }
-    return packed;
+    table.first[kLongest + 1] = static_cast<std::uint8_t>(next);
+    return table;
 }();
 
 const Keyword* Find(std::string_view word)
 {
-    if (word.size() < 3) {
+    if (word.size() > kLongest) {
         return nullptr;
     }
-    if (const std::uint64_t key = PackUpper(word); key != 0) {
-        for (const PackedKeyword& entry : kPacked) {
-            if (entry.key == key) {
-                return entry.keyword;
+    const std::size_t begin = kByLength.first[word.size()];
+    const std::size_t end = kByLength.first[word.size() + 1];
+    if (begin == end) {
+        return nullptr;
+    }
+    if (word.size() <= 8) {
+        const std::uint64_t key = PackUpper(word);
+        for (std::size_t i = begin; i < end; ++i) {
+            if (kByLength.sorted[i].key == key) {
+                return kByLength.sorted[i].keyword;
             }
         }
         return nullptr;
     }
-    for (const Keyword& keyword : kKeywords) {
-        if (keyword.text.size() > 8 && EqualsIgnoringCase(word, keyword.text)) {
-            return &keyword;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (EqualsIgnoringCase(word, kByLength.sorted[i].keyword->text)) {
+            return kByLength.sorted[i].keyword;
         }
     }
     return nullptr;
