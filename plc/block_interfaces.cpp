@@ -48,16 +48,6 @@ std::string WithoutComments(std::string_view line, bool& inComment)
     return text;
 }
 
-// The text without blanks and the ';' that end it.
-std::string_view WithoutEnd(std::string_view text)
-{
-    text = TrimSpace(text);
-    while (!text.empty() && text.back() == ';') {
-        text = TrimSpace(text.substr(0, text.size() - 1));
-    }
-    return text;
-}
-
 // The block a FUNCTION, FUNCTION_BLOCK or DATA_BLOCK line declares: FC 12, "Name";
 // the cursor stands after the keyword.
 std::string DeclaredBlock(s7::Cursor& c)
@@ -169,7 +159,7 @@ void BlockInterfaces::Read(LineReader& lines)
         if (!instance.empty()) {
             // An instance DB names its FB alone on a line of its header:
             // FB 3, "Motor" (a typed DB its UDT, which no call names).
-            const std::string_view named = WithoutEnd(text);
+            const std::string_view named = s7::TrimStatementEnd(text);
             if (EqualsIgnoringCase(word, "BEGIN") || EqualsIgnoringCase(word, "STRUCT") ||
                 EqualsIgnoringCase(word, "END_DATA_BLOCK")) {
                 instance.clear();

@@ -54,17 +54,6 @@ bool HoldsDbOrDi(std::string_view text)
     return false;
 }
 
-// The statement without the ';' and blanks that end it, and the blanks
-// before it.
-std::string_view WithoutEnd(std::string_view text)
-{
-    text = TrimSpace(text);
-    while (!text.empty() && text.back() == ';') {
-        text = TrimSpace(text.substr(0, text.size() - 1));
-    }
-    return text;
-}
-
 // The statement without its comment, its ';' and the blanks around it.
 std::string_view WithoutComment(std::string_view text)
 {
@@ -98,7 +87,7 @@ std::string_view WithoutComment(std::string_view text)
             break;
         }
     }
-    return WithoutEnd(text);
+    return s7::TrimStatementEnd(text);
 }
 
 // A jump label at the start of the statement: a name and a ':' that starts
@@ -144,7 +133,7 @@ std::string_view OperandText(std::string_view text, std::size_t start, bool& mig
             holds |= kCharClass[static_cast<unsigned char>(c)];
         }
     } else {
-        operand = WithoutEnd(operand);
+        operand = s7::TrimStatementEnd(operand);
     }
     mightNameBlock = (holds & kNamesBlock) != 0 || ((holds & kLetterD) != 0 && HoldsDbOrDi(operand));
     return operand;

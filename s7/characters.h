@@ -125,6 +125,15 @@ constexpr std::string_view TrimSpace(std::string_view text)
 {
     return TrimWhere(text, IsSpace);
 }
+// A statement without the white space around it and the ';' that end it.
+constexpr std::string_view TrimStatementEnd(std::string_view text)
+{
+    text = TrimSpace(text);
+    while (!text.empty() && text.back() == ';') {
+        text = TrimSpace(text.substr(0, text.size() - 1));
+    }
+    return text;
+}
 
 // TIA Portal writes its sources in UTF-8, STEP 7 in Windows-1252.
 // What an editor may put before the first line of a UTF-8 text.
