@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sstream>
 #include <system_error>
@@ -241,13 +242,104 @@ void ProgramFiles::Close(File& file)
     file.stream = nullptr;
 }
 
+namespace {
+
+// The first pass over the files: the parameters of the blocks they declare
+// (a block may be called before its declaration, or in another file) and
+// the declarations that lay out DB59.
+class FirstPass {
+public:
+    explicit FirstPass(std::string symbol) : symbol_(std::move(symbol)) {}
+
+    // A file's bytes, from its start; `in` is left at no particular place.
+    void Read(std::istream& in, std::string_view name)
+    {
+        // The same pass looks for the words of a declaration, so that a
+        // file without one is read only once here.
+        plc::DeclarationWords words;
+        {
+            plc::LineReader lines(in);
+            lines.Tap([&words](std::string_view piece) { words.Scan(piece); });
+            interfaces_->Read(lines);
+        }
+        if (words.Found()) {
+            in.clear();
+            in.seekg(0);
+            plc::LineReader lines(in);
+            std::string_view line;
+            while (lines.Next(line)) {
+                declarations_.Line(AsUtf8(line, decoded_));
+            }
+            declarations_.EndFile(InputName(name));
+        }
+    }
+
+    plc::ProgramFacts Finish()
+    {
+        plc::ProgramFacts facts;
+        if (!interfaces_->Empty()) {
+            facts.interfaces = std::move(interfaces_);
+        }
+        facts.resolver = declarations_.Db59Members(symbol_);
+        facts.notes = declarations_.Notes();
+        return facts;
+    }
+
+private:
+    std::string symbol_;
+    std::shared_ptr<plc::BlockInterfaces> interfaces_ = std::make_shared<plc::BlockInterfaces>();
+    plc::ProgramDeclarations declarations_;
+    std::string decoded_;
+};
+
+void TellNotes(const plc::ProgramFacts& facts, std::ostream& err)
+{
+    for (const std::string& note : facts.notes) {
+        err << kProgram << ": " << note << ".\n";
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> ProgramFiles::RegularFiles(const std::string& symbol) const
+{
+    std::vector<std::string> paths;
+    for (const File& file : files_) {
+        if (!file.error.empty() || (file.operand == "-" && symbol.empty())) {
+            continue;
+        }
+        std::error_code error;
+        if (file.operand == "-" || !std::filesystem::is_regular_file(std::string(file.operand), error)) {
+            return std::nullopt;
+        }
+        paths.emplace_back(file.operand);
+    }
+    return paths;
+}
+
 plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::ostream& err)
 {
     plc::ReaderOptions options;
     options.db59Symbol = symbol;
-    auto interfaces = std::make_shared<plc::BlockInterfaces>();
-    plc::ProgramDeclarations declarations;
-    std::string decoded;
+    // Files that can be opened again are read for it on a thread of their
+    // own, beside the reading of their accesses. A file that cannot be
+    // opened there is the command's to report, when it reads the file.
+    if (std::optional<std::vector<std::string>> paths = RegularFiles(symbol)) {
+        options.later =
+            std::async(std::launch::async | std::launch::deferred, [symbol, paths = std::move(*paths)] {
+                FirstPass pass(symbol);
+                for (const std::string& path : paths) {
+                    std::ifstream in(path, std::ios::binary);
+                    if (in) {
+                        pass.Read(in, path);
+                    }
+                }
+                return pass.Finish();
+            }).share();
+        later_ = options.later;
+        return options;
+    }
+    FirstPass pass(symbol);
     for (File& file : files_) {
         // A file that cannot be opened is the command's to report.
         if (!file.error.empty() || (file.stream == nullptr && !Open(file))) {
@@ -263,40 +355,26 @@ plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::ostr
             file.stream = bytes.get();
             file.owned = std::move(bytes);
         }
-        // The parameters of the blocks: a block may be called before its
-        // declaration, or in another file. The same pass looks for the
-        // words of a declaration, so that a file without one is read once
-        // before its accesses.
-        plc::DeclarationWords words;
-        {
-            plc::LineReader lines(*file.stream);
-            lines.Tap([&words](std::string_view piece) { words.Scan(piece); });
-            interfaces->Read(lines);
-        }
-        if (words.Found()) {
-            file.stream->clear();
-            file.stream->seekg(0);
-            plc::LineReader lines(*file.stream);
-            std::string_view line;
-            while (lines.Next(line)) {
-                declarations.Line(AsUtf8(line, decoded));
-            }
-            declarations.EndFile(InputName(file.operand));
-        }
+        pass.Read(*file.stream, file.operand);
         file.stream->clear();
         file.stream->seekg(0);
         if (kept_ > keptAtMost_) {
             Close(file);
         }
     }
-    if (!interfaces->Empty()) {
-        options.interfaces = std::move(interfaces);
-    }
-    options.resolver = declarations.Db59Members(symbol);
-    for (const std::string& note : declarations.Notes()) {
-        err << kProgram << ": " << note << ".\n";
-    }
+    const plc::ProgramFacts facts = pass.Finish();
+    options.interfaces = facts.interfaces;
+    options.resolver = facts.resolver;
+    TellNotes(facts, err);
     return options;
+}
+
+void ProgramFiles::TellLaterNotes(std::ostream& err)
+{
+    if (later_.valid()) {
+        TellNotes(later_.get(), err);
+        later_ = {};
+    }
 }
 
 ProgramFiles::Content ProgramFiles::Read(std::size_t index, const plc::ReaderOptions& options,
@@ -304,6 +382,7 @@ ProgramFiles::Content ProgramFiles::Read(std::size_t index, const plc::ReaderOpt
 {
     File& file = files_[index];
     if (file.stream == nullptr && (!file.error.empty() || !Open(file))) {
+        TellLaterNotes(err);
         return Content::NotOpened;
     }
     plc::LineReader lines(*file.stream);
@@ -322,6 +401,7 @@ ProgramFiles::Content ProgramFiles::Read(std::size_t index, const plc::ReaderOpt
             reader.Line(ascii ? line : AsUtf8(line, decoded));
         }
         reader.EndOfSource();
+        TellLaterNotes(err);
         if (const std::optional<std::size_t> freeText = reader.FreeText()) {
             err << kProgram << ": " << InputName(file.operand) << ':' << *freeText
                 << ": free text before the first block; skipped.\n";
@@ -331,6 +411,7 @@ ProgramFiles::Content ProgramFiles::Read(std::size_t index, const plc::ReaderOpt
         *other = lines.Rest();
         content = lines.Failed() ? Content::NotRead : Content::Other;
     }
+    TellLaterNotes(err);
     Close(file);
     return content;
 }

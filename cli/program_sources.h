@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <deque>
+#include <future>
 #include <istream>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -52,18 +54,20 @@ std::string InputName(std::string_view operand);
 //
 // OptionsFor reads every file for the parameters of the blocks it declares
 // and for its declarations, and then Read for its accesses: a file is read
-// again from its start. Standard input, a pipe or a FIFO cannot be read
-// twice: with --db59 its bytes are kept in memory (like standard input's,
-// which a shell hands over as a pipe as often as not); without, neither its
-// parameters nor its declarations are read.
+// again from its start. When every file is a regular one, OptionsFor opens
+// each once more by its name, on a thread of its own, while Read goes on:
+// the readers wait for it only where a call's parameter or a member of DB59
+// needs it. Standard input, a pipe or a FIFO cannot be read twice: with
+// --db59 its bytes are kept in memory (like standard input's, which a shell
+// hands over as a pipe as often as not), and every file is read for it
+// before Read; without, neither its parameters nor its declarations are
+// read.
 //
 // A process may keep only so many files open (1024 descriptors on Linux by
 // default, 512 C streams on Windows), and users run xref src/*.awl over whole
 // projects: the first kKeptOpen FILEs (fewer when the process may open only
 // a few) are kept open until their turn, and each after them is only checked
-// for being there and readable, and opened at its turn. Such a file is
-// opened for its declarations and once more for its accesses; that is the
-// one case of a second open.
+// for being there and readable, and opened at its turn.
 class ProgramFiles {
 public:
     static constexpr std::size_t kKeptOpen = 128;
@@ -89,7 +93,8 @@ public:
     // declaration among the FILEs (DATA_BLOCK "NAME" when --db59 gives one,
     // else DATA_BLOCK DB 59), which are read for it here; a file is read
     // whole for declarations only when a quick look finds one in it. What
-    // keeps members from being placed goes to `err`, a line each.
+    // keeps members from being placed goes to `err`, a line each, before
+    // anything Read says there.
     plc::ReaderOptions OptionsFor(const std::string& symbol, std::ostream& err);
 
     enum class Content {
@@ -115,14 +120,19 @@ private:
     };
     bool Open(File& file);
     void Close(File& file);
+    // The files OptionsFor reads, by name, when each is a regular file.
+    std::optional<std::vector<std::string>> RegularFiles(const std::string& symbol) const;
+    // The notes of a first pass made on its own thread, once: waits for it.
+    void TellLaterNotes(std::ostream& err);
 
     void Add(std::string_view name, std::string error = {});
 
     std::deque<std::string> paths_;       // the files found in folders, never moved
     std::vector<std::string_view> names_; // one per file
     std::vector<File> files_;
-    std::size_t keptAtMost_; // kKeptOpen, or less under a tight limit of the process
-    std::size_t kept_ = 0;   // the files open now
+    std::size_t keptAtMost_;                      // kKeptOpen, or less under a tight limit of the process
+    std::size_t kept_ = 0;                        // the files open now
+    std::shared_future<plc::ProgramFacts> later_; // until its notes are told
 };
 
 } // namespace tavrino::cli

@@ -139,22 +139,30 @@ std::string_view UnplacedMemberReason(const ReaderOptions& options, const Member
     if (!path.constantIndices) {
         return "variable index";
     }
-    if (!options.resolver) {
+    if (!options.Resolver()) {
         return "no usable declaration of DB59";
     }
-    return options.resolver(path.text).span ? "member is no bit, byte, word or double word"
-                                            : "member not declared";
+    return options.Resolver()(path.text).span ? "member is no bit, byte, word or double word"
+                                              : "member not declared";
 }
 
 void BlockCall::Start(std::string_view name, const ReaderOptions& options)
 {
     End();
     key_ = BlockKey(name);
-    if (options.interfaces && options.interfaces->Declares(key_)) {
-        interfaces_ = options.interfaces.get();
-    } else {
-        copy_ = FindBlockCopy(key_);
+    options_ = &options;
+    // The declarations are asked for here only when the name is a copy
+    // instruction's; for any other block, at its first parameter.
+    copy_ = FindBlockCopy(key_);
+    if (copy_ != nullptr && Declared() != nullptr) {
+        copy_ = nullptr;
     }
+}
+
+const BlockInterfaces* BlockCall::Declared() const
+{
+    const BlockInterfaces* interfaces = options_ == nullptr ? nullptr : options_->Interfaces();
+    return interfaces != nullptr && interfaces->Declares(key_) ? interfaces : nullptr;
 }
 
 AccessKind BlockCall::KindOf(std::string_view parameter) const
@@ -163,11 +171,13 @@ AccessKind BlockCall::KindOf(std::string_view parameter) const
     if (EqualsIgnoringCase(s7::TrimSpace(parameter), "RET_VAL")) {
         return AccessKind::Write;
     }
-    if (interfaces_ != nullptr) {
-        if (const std::optional<ParameterDirection> direction = interfaces_->Direction(key_, parameter)) {
-            return plc::KindOf(*direction);
+    if (copy_ == nullptr) {
+        if (const BlockInterfaces* interfaces = Declared()) {
+            if (const std::optional<ParameterDirection> direction = interfaces->Direction(key_, parameter)) {
+                return plc::KindOf(*direction);
+            }
         }
-    } else if (copy_ != nullptr) {
+    } else {
         if (const CopyParameter* found = FindCopyParameter(*copy_, s7::TrimSpace(parameter))) {
             return plc::KindOf(found->direction);
         }

@@ -134,6 +134,7 @@ private:
 class BlockCall {
 public:
     // A call of `name` as the source writes it (FC 12, "Name", MOVE_BLK).
+    // `options` stays with the call until it ends.
     void Start(std::string_view name, const ReaderOptions& options);
     void End()
     {
@@ -174,9 +175,13 @@ private:
         AccessKind kind = AccessKind::Read;
         s7::DataAddress address;
     };
+    // The interfaces of the blocks declared among the sources, when the
+    // block is one of them.
+    const BlockInterfaces* Declared() const;
+
     std::string key_;
+    const ReaderOptions* options_ = nullptr;
     const BlockCopy* copy_ = nullptr;
-    const BlockInterfaces* interfaces_ = nullptr; // when the block is declared among the sources
     std::optional<std::int64_t> count_;
     bool countGiven_ = false;
     std::vector<Element> elements_;

@@ -3,10 +3,12 @@
 // hand on what they find.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "access.h"
 #include "operands.h"
@@ -15,6 +17,14 @@
 namespace tavrino::plc {
 
 class BlockInterfaces;
+
+// What a first pass over all the files learns for the readers.
+struct ProgramFacts {
+    SymbolResolver resolver;
+    std::shared_ptr<const BlockInterfaces> interfaces = nullptr;
+    // What keeps members of DB59 from being placed, a line each.
+    std::vector<std::string> notes;
+};
 
 struct ReaderOptions {
     // The symbol of data block 59 (--db59 NAME) without quotes; empty when
@@ -31,15 +41,29 @@ struct ReaderOptions {
     // says whether a call's actual is read, written or both. Empty: every
     // actual may be read and written.
     std::shared_ptr<const BlockInterfaces> interfaces = nullptr;
+    // When valid: the resolver and the interfaces, from a first pass that
+    // another thread may still be making. A reader waits for it only where
+    // it needs them (a call's parameter, a member of DB59), so that reading
+    // starts at once, and most sources never wait.
+    std::shared_future<ProgramFacts> later = {};
+
+    const SymbolResolver& Resolver() const
+    {
+        return later.valid() ? later.get().resolver : resolver;
+    }
+    const BlockInterfaces* Interfaces() const
+    {
+        return later.valid() ? later.get().interfaces.get() : interfaces.get();
+    }
 };
 
 // The address of a member path of DB59, when the resolver knows it.
 inline std::optional<s7::DataAddress> ResolvePanelMember(const ReaderOptions& options, const MemberPath& path)
 {
-    if (!path.constantIndices || !options.resolver) {
+    if (!path.constantIndices || !options.Resolver()) {
         return std::nullopt;
     }
-    const SymbolResolution resolution = options.resolver(path.text);
+    const SymbolResolution resolution = options.Resolver()(path.text);
     if (!resolution.address) {
         return std::nullopt;
     }

@@ -643,8 +643,8 @@ std::size_t SclReader::PanelMember(std::string_view text, std::size_t at, std::s
     } else if (const std::optional<MemberPath> path = ReadMemberPath(c)) {
         const std::optional<DataAddress> address = ResolvePanelMember(options_, *path);
         std::optional<s7::DataRange> range;
-        if (!address && path->constantIndices && options_.resolver) {
-            const SymbolResolution resolution = options_.resolver(path->text);
+        if (!address && path->constantIndices && options_.Resolver()) {
+            const SymbolResolution resolution = options_.Resolver()(path->text);
             range = resolution.span ? RangeOfSpan(*resolution.span) : std::nullopt;
         }
         OperandFound(address, line, out, address ? std::string_view() : UnplacedMemberReason(options_, *path),

@@ -1180,11 +1180,11 @@ void StlReader::Parameter(std::string_view name, std::string_view actualText, st
         if (!actual.path) {
             break;
         }
-        if (!actual.path->constantIndices || !options_.resolver) {
+        if (!actual.path->constantIndices || !options_.Resolver()) {
             into.Unresolved(line, UnplacedMemberReason(options_, *actual.path));
             return;
         }
-        const SymbolResolution resolution = options_.resolver(actual.path->text);
+        const SymbolResolution resolution = options_.Resolver()(actual.path->text);
         if (resolution.address) {
             element = ResolvePanelMember(options_, *actual.path);
         } else if (const std::optional<s7::DataRange> range =

@@ -145,6 +145,12 @@ TEST(Xref, MembersOfThePanelSymbolResolveThroughTheDeclarationAmongTheFiles)
         << withoutType.err;
     EXPECT_NE(withoutType.out.find("-,3,FC 1,unresolved,,,,,no usable declaration of DB59\r\n"),
               std::string::npos);
+    // Files alone are read for their declarations beside their accesses:
+    // the note still comes first, and the rows are the same.
+    const CommandResult filesWithoutType = RunWith({"xref", "--db59", "Panel", block.Path(), source.Path()});
+    EXPECT_EQ(filesWithoutType.err.find("tavrino-cli: the declaration of \"Panel\" cannot be laid out: "), 0u)
+        << filesWithoutType.err;
+    EXPECT_EQ(rowsOf(filesWithoutType.out, source.Path()), rowsOf(withoutType.out, "-"));
 }
 
 // A block copy's range is one row: its ANY pointer, the items inside it (a
