@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdint>
 
 #include "csv.h"
 #include "text_output.h"
@@ -124,7 +125,7 @@ void RecordWriter::BeginCell()
         AppendJsonString(buffer_, columns_[cell_]);
         buffer_ += ": ";
     } else if (cell_ > 0) {
-        buffer_ += format_ == OutputFormat::Csv ? ',' : format_ == OutputFormat::Excel ? ';' : '\t';
+        buffer_ += *Separator();
     }
     ++cell_;
 }
@@ -170,9 +171,42 @@ void RecordWriter::Encoded(std::string_view encoded)
     buffer_ += encoded;
 }
 
+std::optional<char> RecordWriter::Separator() const
+{
+    switch (format_) {
+    case OutputFormat::Csv:
+        return ',';
+    case OutputFormat::Excel:
+        return ';';
+    case OutputFormat::Tsv:
+        return '\t';
+    case OutputFormat::Json:
+        break;
+    }
+    return std::nullopt;
+}
+
+void RecordWriter::JoinedCells(std::string_view joined, std::size_t cells)
+{
+    buffer_ += joined;
+    cell_ += cells;
+}
+
 void RecordWriter::Number(std::int64_t value)
 {
     BeginCell();
+    // Line numbers, mostly: their digits from the last, without a call.
+    if (value >= 0) {
+        std::array<char, 20> digits; // only those written are read
+        auto first = digits.end();
+        auto rest = static_cast<std::uint64_t>(value);
+        do {
+            *--first = static_cast<char>('0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        buffer_.append(first, digits.end());
+        return;
+    }
     std::array<char, 24> digits{};
     const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
     buffer_.append(digits.data(), end);

@@ -85,6 +85,12 @@ public:
     // written with Encoded.
     std::string Encode(std::string_view text) const;
     void Encoded(std::string_view encoded);
+    // Where cells are joined by one character (CSV, TSV), the cells that
+    // repeat together (an address, its items and meaning) are joined once
+    // and written with JoinedCells: `joined` holds `cells` encoded cells,
+    // each after the separator. Nothing for JSON.
+    std::optional<char> Separator() const;
+    void JoinedCells(std::string_view joined, std::size_t cells);
 
     // Ends the document: JSON's closing bracket is followed by `jsonTail`.
     void EndDocument(std::string_view jsonTail = "\n");

@@ -32,8 +32,9 @@ constexpr std::array<std::string_view, 9> kCoverageColumnsWithReason{
     "finding", "screen", "item", "address", "setup_line", "file", "tag_line", "tag_address", "reason"};
 
 constexpr std::size_t kAnnotatedBlock = 256 * 1024;
-// The addresses whose cells xref keeps.
-constexpr std::size_t kDescribed = 1024;
+// The addresses whose cells xref keeps: a slot for each bit of DB59's
+// first 256 bytes, where the panel's items are dense.
+constexpr std::size_t kDescribed = 2048;
 // The most items that xref names one by one in a cell; a range over more
 // (all 256 faults) names its first and last item and their number. No
 // double word reaches it.
@@ -217,8 +218,10 @@ XrefRows::XrefRows(std::ostream& out, OutputFormat format)
 
 const XrefRows::Described& XrefRows::Describe(const s7::DataAddress& address)
 {
+    // Neighbouring bits in neighbouring slots: the bits of a program's
+    // fault words and status bytes do not push each other out.
     const auto slot =
-        static_cast<std::size_t>(address.byte * 37 + address.bit * 7 + static_cast<int>(address.width)) %
+        static_cast<std::size_t>(address.byte * 8 + address.bit + 3 * static_cast<int>(address.width)) %
         described_.size();
     Described& d = described_[slot];
     if (d.valid && d.address == address) {
@@ -233,7 +236,22 @@ const XrefRows::Described& XrefRows::Describe(const s7::DataAddress& address)
     scratch_.clear();
     AppendAddressMeaning(scratch_, address);
     d.meaning = writer_.Encode(scratch_);
+    Join(d);
     return d;
+}
+
+void XrefRows::Join(Described& d) const
+{
+    const std::optional<char> separator = writer_.Separator();
+    d.joined.clear();
+    if (!separator) {
+        return;
+    }
+    for (const std::string* cell : {&d.text, &d.screens, &d.items, &d.meaning}) {
+        d.joined += *separator;
+        d.joined += *cell;
+    }
+    d.joined += *separator;
 }
 
 void XrefRows::DescribeItems(s7::BitSpan bits, Described& d)
@@ -304,6 +322,11 @@ void XrefRows::Row(std::string_view file, const plc::Access& access)
         return;
     }
     const Described& d = access.range ? DescribeRange(*access.range) : Describe(*access.address);
+    if (!d.joined.empty()) {
+        writer_.JoinedCells(d.joined, 5);
+        writer_.EndRow();
+        return;
+    }
     writer_.Encoded(d.text);
     if (d.items.empty()) {
         writer_.Null();
@@ -333,6 +356,7 @@ const XrefRows::Described& XrefRows::DescribeRange(const s7::DataRange& range)
     scratch_.clear();
     AppendRangeMeaning(scratch_, s7::SpanOf(range));
     d.meaning = writer_.Encode(scratch_);
+    Join(d);
     return d;
 }
 

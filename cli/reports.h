@@ -107,7 +107,11 @@ private:
         std::string screens;
         std::string items;
         std::string meaning;
+        // The four, and the empty reason, joined, where the format joins
+        // cells by a separator.
+        std::string joined;
     };
+    void Join(Described& d) const;
     const Described& Describe(const s7::DataAddress& address);
     const Described& DescribeRange(const s7::DataRange& range);
     // The screens and items cells of `bits`.
