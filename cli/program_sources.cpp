@@ -258,14 +258,14 @@ public:
         // file without one is read only once here.
         plc::DeclarationWords words;
         {
-            plc::LineReader lines(in);
+            plc::LineReader lines(in, kBlock);
             lines.Tap([&words](std::string_view piece) { words.Scan(piece); });
             interfaces_->Read(lines);
         }
         if (words.Found()) {
             in.clear();
             in.seekg(0);
-            plc::LineReader lines(in);
+            plc::LineReader lines(in, kBlock);
             std::string_view line;
             while (lines.Next(line)) {
                 declarations_.Line(AsUtf8(line, decoded_));
@@ -286,6 +286,10 @@ public:
     }
 
 private:
+    // Smaller blocks than the accesses are read in: the two passes may run
+    // at once, and their buffers add up.
+    static constexpr std::size_t kBlock = 64 * 1024;
+
     std::string symbol_;
     std::shared_ptr<plc::BlockInterfaces> interfaces_ = std::make_shared<plc::BlockInterfaces>();
     plc::ProgramDeclarations declarations_;
