@@ -4,6 +4,7 @@
 // character of a source, so they stay inline.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,10 +32,19 @@ constexpr bool IsLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-// Letters, digits and '_': the characters of a name or keyword.
+// Letters, digits and '_': the characters of a name or keyword. Every
+// word of a source is read with it: one look into a table.
+inline constexpr auto kWordChars = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        const char character = static_cast<char>(c);
+        table[c] = IsLetter(character) || IsDigit(character) || character == '_';
+    }
+    return table;
+}();
 constexpr bool IsWordChar(char c)
 {
-    return IsLetter(c) || IsDigit(c) || c == '_';
+    return kWordChars[static_cast<unsigned char>(c)];
 }
 constexpr char ToUpper(char c)
 {
