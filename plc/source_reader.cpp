@@ -178,18 +178,20 @@ void SourceReader::Line(std::string_view text)
         attributeOpen_ = text.find('}', c.Position()) == std::string_view::npos;
         return;
     }
-    if (Framing(text, c.Position())) {
+    std::size_t firstWord = 0;
+    if (Framing(text, c.Position(), firstWord)) {
         return;
     }
     if (section_ == Section::Statements || section_ == Section::Outside) {
-        StatementLine(text.substr(c.Position()));
+        StatementLine(text.substr(c.Position()), firstWord);
     }
 }
 
-bool SourceReader::Framing(std::string_view text, std::size_t start)
+bool SourceReader::Framing(std::string_view text, std::size_t start, std::size_t& firstWord)
 {
     Cursor c(text, start);
     const std::string_view word = c.Word();
+    firstWord = word.size();
     const Keyword keyword = s7::FindBlockKeyword(word);
     if (keyword == Keyword::None && (section_ == Section::Outside || listing_)) {
         if (const std::string_view name = ListingBlockName(text, start); !name.empty()) {
@@ -258,7 +260,7 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
     }
 }
 
-void SourceReader::StatementLine(std::string_view text)
+void SourceReader::StatementLine(std::string_view text, std::size_t firstWord)
 {
     if (!blockLanguage_) {
         if (StlReader::LooksLikeStatement(text)) {
@@ -273,11 +275,11 @@ void SourceReader::StatementLine(std::string_view text)
             undecidedFull_ = true;
             started_ = true;
             Replay(Fallback());
-            Read(Fallback(), text, line_);
+            Read(Fallback(), text, line_, firstWord);
             return;
         }
     }
-    Read(*blockLanguage_, text, line_);
+    Read(*blockLanguage_, text, line_, firstWord);
 }
 
 void SourceReader::Decide(Language language)
@@ -304,10 +306,10 @@ void SourceReader::Replay(Language language)
     undecided_.clear();
 }
 
-void SourceReader::Read(Language language, std::string_view text, std::size_t line)
+void SourceReader::Read(Language language, std::string_view text, std::size_t line, std::size_t firstWord)
 {
     if (language == Language::Stl) {
-        stl_.Line(text, line, out_);
+        stl_.Line(text, line, out_, firstWord);
     } else {
         // STL held back before SCL in one block (a guess that went wrong)
         // goes out first, in line order.

@@ -48,11 +48,14 @@ public:
 private:
     enum class Section { Outside, Declaration, Statements, Data };
 
-    bool Framing(std::string_view text, std::size_t start);
+    // True when the line frames a block or its sections; `firstWord` tells
+    // the length of the word at `start`.
+    bool Framing(std::string_view text, std::size_t start, std::size_t& firstWord);
     void SkipFreeText();
-    void StatementLine(std::string_view text);
+    void StatementLine(std::string_view text, std::size_t firstWord);
     void Decide(Language language);
-    void Read(Language language, std::string_view text, std::size_t line);
+    void Read(Language language, std::string_view text, std::size_t line,
+              std::size_t firstWord = StlReader::kWordUnread);
     Language Fallback() const;
     void Replay(Language language);
     void StartBlock(std::string_view name, Section section);

@@ -299,7 +299,7 @@ bool StlReader::LooksLikeStatement(std::string_view text)
     return *op == Op::Call || statement.find(":=") == std::string_view::npos;
 }
 
-void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out)
+void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out, std::size_t firstWord)
 {
     if (inCall_) {
         // The parameters of a CALL: "NAME := actual" lines, in parentheses
@@ -329,17 +329,19 @@ void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out
         // Kept, the CALL is read again with its registers, and ends there.
         EndCall(mode_ == Mode::Keeping ? drop_ : hold_);
     }
-    Statement(text, line, out);
+    Statement(text, line, out, firstWord);
 }
 
 // Every line of STL comes here: it is read from left to right once, the
 // blanks, the label and the mnemonic, and only the operand is looked at
 // whole.
-void StlReader::Statement(std::string_view text, std::size_t line, AccessEmitter& out)
+void StlReader::Statement(std::string_view text, std::size_t line, AccessEmitter& out, std::size_t firstWord)
 {
     Cursor c(text);
     const auto atEnd = [&c] { return c.AtEnd() || (c.Peek() == '/' && c.Peek(1) == '/'); };
-    c.SkipSpace();
+    if (IsSpace(c.Peek())) {
+        c.SkipSpace();
+    }
     if (atEnd()) {
         return;
     }
@@ -348,7 +350,14 @@ void StlReader::Statement(std::string_view text, std::size_t line, AccessEmitter
     std::string_view token;
     if (IsLetter(c.Peek()) || c.Peek() == '_') {
         const std::size_t start = c.Position();
-        const std::string_view word = c.Word();
+        std::string_view word;
+        if (firstWord != kWordUnread && start == 0) {
+            // Read by the caller already.
+            word = text.substr(0, firstWord);
+            c.Skip(firstWord);
+        } else {
+            word = c.Word();
+        }
         const std::size_t end = c.Position();
         c.SkipSpace();
         if (c.Peek() == ':' && c.Peek(1) != '=') {
