@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -42,6 +43,50 @@ constexpr auto kCharClass = [] {
     table['d'] = kLetterD;
     return table;
 }();
+
+unsigned ClassesOneByOne(std::string_view text)
+{
+    unsigned holds = 0;
+    for (const char c : text) {
+        holds |= kCharClass[static_cast<unsigned char>(c)];
+    }
+    return holds;
+}
+
+// The classes of kCharClass that the characters of `text` hold: every
+// operand is looked through, eight characters at a time. A byte of a word
+// XOR the character sought is zero where that character stands, and
+// (x - 0x01..) & ~x & 0x80.. is not zero exactly when a byte of x is. A
+// text of eight or more ends with the eight characters before its end,
+// read again in part, which changes nothing in what it holds.
+unsigned ClassesIn(std::string_view text)
+{
+    if (text.size() < 8) {
+        return ClassesOneByOne(text);
+    }
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    const auto zero = [](std::uint64_t x) { return (x - kOnes) & ~x; };
+    std::uint64_t slashOrQuote = 0;
+    std::uint64_t namesBlock = 0;
+    std::uint64_t letterD = 0;
+    const auto scan = [&](std::size_t at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const std::uint64_t quote = zero(word ^ (kOnes * '"'));
+        slashOrQuote |= quote | zero(word ^ (kOnes * '/')) | zero(word ^ (kOnes * '\''));
+        namesBlock |= quote | zero(word ^ (kOnes * '['));
+        // D and d are the bytes that are d with the bit of lower case set.
+        letterD |= zero((word | (kOnes * 0x20)) ^ (kOnes * 'd'));
+    };
+    scan(0);
+    for (std::size_t at = 8; at + 8 < text.size(); at += 8) {
+        scan(at);
+    }
+    scan(text.size() - 8);
+    return ((slashOrQuote & kHigh) != 0 ? kSlashOrQuote : 0) | ((namesBlock & kHigh) != 0 ? kNamesBlock : 0) |
+           ((letterD & kHigh) != 0 ? kLetterD : 0);
+}
 
 // DB or DI in any case: a D alone (MD 10, LD 4) names no block.
 bool HoldsDbOrDi(std::string_view text)
@@ -119,19 +164,13 @@ std::string_view Label(Cursor& cursor)
 // DB, and most operands hold none.
 std::string_view OperandText(std::string_view text, std::size_t start, bool& mightNameBlock)
 {
-    // A pass without branches first; the comment is looked for only where
-    // there may be one.
-    unsigned holds = 0;
-    for (std::size_t i = start; i < text.size(); ++i) {
-        holds |= kCharClass[static_cast<unsigned char>(text[i])];
-    }
+    // What it holds first; the comment is looked for only where there may
+    // be one.
     std::string_view operand = text.substr(std::min(start, text.size()));
+    unsigned holds = ClassesIn(operand);
     if ((holds & kSlashOrQuote) != 0) {
         operand = WithoutComment(operand);
-        holds = 0;
-        for (const char c : operand) {
-            holds |= kCharClass[static_cast<unsigned char>(c)];
-        }
+        holds = ClassesOneByOne(operand);
     } else {
         operand = s7::TrimStatementEnd(operand);
     }
