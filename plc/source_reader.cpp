@@ -178,21 +178,23 @@ void SourceReader::Line(std::string_view text)
         attributeOpen_ = text.find('}', c.Position()) == std::string_view::npos;
         return;
     }
-    std::size_t firstWord = 0;
-    if (Framing(text, c.Position(), firstWord)) {
+    const std::size_t start = c.Position();
+    const std::string_view word = c.Word();
+    const Keyword keyword = s7::FindBlockKeyword(word);
+    // Most lines are statements of a block: no keyword, and no listing
+    // whose next block may start.
+    const bool mayFrame = keyword != Keyword::None || section_ != Section::Statements || listing_;
+    if (mayFrame && Framing(text, start, word, keyword)) {
         return;
     }
     if (section_ == Section::Statements || section_ == Section::Outside) {
-        StatementLine(text.substr(c.Position()), firstWord);
+        StatementLine(text.substr(start), word.size());
     }
 }
 
-bool SourceReader::Framing(std::string_view text, std::size_t start, std::size_t& firstWord)
+bool SourceReader::Framing(std::string_view text, std::size_t start, std::string_view word, Keyword keyword)
 {
-    Cursor c(text, start);
-    const std::string_view word = c.Word();
-    firstWord = word.size();
-    const Keyword keyword = s7::FindBlockKeyword(word);
+    const Cursor c(text, start + word.size());
     if (keyword == Keyword::None && (section_ == Section::Outside || listing_)) {
         if (const std::string_view name = ListingBlockName(text, start); !name.empty()) {
             StartBlock(name, Section::Statements);

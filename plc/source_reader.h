@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "reader_options.h"
+#include "s7/block_keywords.h"
 #include "scl_reader.h"
 #include "stl_reader.h"
 
@@ -48,9 +49,9 @@ public:
 private:
     enum class Section { Outside, Declaration, Statements, Data };
 
-    // True when the line frames a block or its sections; `firstWord` tells
-    // the length of the word at `start`.
-    bool Framing(std::string_view text, std::size_t start, std::size_t& firstWord);
+    // True when the line frames a block or its sections; `word` is the
+    // word at `start`, of that keyword.
+    bool Framing(std::string_view text, std::size_t start, std::string_view word, s7::BlockKeyword keyword);
     void SkipFreeText();
     void StatementLine(std::string_view text, std::size_t firstWord);
     void Decide(Language language);
