@@ -74,9 +74,10 @@ unsigned ClassesIn(std::string_view text)
         std::uint64_t word = 0;
         std::memcpy(&word, text.data() + at, sizeof word);
         const std::uint64_t quote = zero(word ^ (kOnes * '"'));
-        slashOrQuote |= quote | zero(word ^ (kOnes * '/')) | zero(word ^ (kOnes * '\''));
+        // ' and / are the bytes that are / with bit 3 set, D and d those
+        // that are d with the bit of lower case set.
+        slashOrQuote |= quote | zero((word | (kOnes * 0x08)) ^ (kOnes * '/'));
         namesBlock |= quote | zero(word ^ (kOnes * '['));
-        // D and d are the bytes that are d with the bit of lower case set.
         letterD |= zero((word | (kOnes * 0x20)) ^ (kOnes * 'd'));
     };
     scan(0);
