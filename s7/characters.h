@@ -138,9 +138,12 @@ constexpr std::string_view TrimSpace(std::string_view text)
 // A statement without the white space around it and the ';' that end it.
 constexpr std::string_view TrimStatementEnd(std::string_view text)
 {
-    text = TrimSpace(text);
-    while (!text.empty() && text.back() == ';') {
-        text = TrimSpace(text.substr(0, text.size() - 1));
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    // The blanks and ';' at the end in any order: "L 5 ; ;".
+    while (!text.empty() && (IsSpace(text.back()) || text.back() == ';')) {
+        text.remove_suffix(1);
     }
     return text;
 }
