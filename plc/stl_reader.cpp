@@ -341,35 +341,43 @@ bool StlReader::LooksLikeStatement(std::string_view text)
 
 void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out, std::size_t firstWord)
 {
-    if (inCall_) {
-        // The parameters of a CALL: "NAME := actual" lines, in parentheses
-        // in a source, without them as the block editor writes them.
-        const std::string_view statement = WithoutComment(text);
-        if (statement.empty()) {
-            return;
-        }
-        Cursor c(statement);
-        c.Eat('(');
-        c.SkipSpace();
-        bool parameter = c.Peek() == ')';
-        if (!parameter) {
-            if (c.Peek() == '"') {
-                const std::size_t close = statement.find('"', c.Position() + 1);
-                c.SetPosition(close == std::string_view::npos ? statement.size() : close + 1);
-            } else {
-                c.Word();
-            }
-            c.SkipSpace();
-            parameter = c.Peek() == ':' && c.Peek(1) == '=';
-        }
-        if (parameter) {
-            Take({.text = statement, .form = Form::Parameters}, {}, StlFlow::Next, {}, false, line, out);
-            return;
-        }
-        // Kept, the CALL is read again with its registers, and ends there.
-        EndCall(mode_ == Mode::Keeping ? drop_ : hold_);
+    // Most lines are no CALL's parameters: what those need stays out of
+    // the way of every other line.
+    if (inCall_ && CallLine(text, line, out)) {
+        return;
     }
     Statement(text, line, out, firstWord);
+}
+
+bool StlReader::CallLine(std::string_view text, std::size_t line, AccessEmitter& out)
+{
+    // The parameters of a CALL: "NAME := actual" lines, in parentheses
+    // in a source, without them as the block editor writes them.
+    const std::string_view statement = WithoutComment(text);
+    if (statement.empty()) {
+        return true;
+    }
+    Cursor c(statement);
+    c.Eat('(');
+    c.SkipSpace();
+    bool parameter = c.Peek() == ')';
+    if (!parameter) {
+        if (c.Peek() == '"') {
+            const std::size_t close = statement.find('"', c.Position() + 1);
+            c.SetPosition(close == std::string_view::npos ? statement.size() : close + 1);
+        } else {
+            c.Word();
+        }
+        c.SkipSpace();
+        parameter = c.Peek() == ':' && c.Peek(1) == '=';
+    }
+    if (parameter) {
+        Take({.text = statement, .form = Form::Parameters}, {}, StlFlow::Next, {}, false, line, out);
+        return true;
+    }
+    // Kept, the CALL is read again with its registers, and ends there.
+    EndCall(mode_ == Mode::Keeping ? drop_ : hold_);
+    return false;
 }
 
 // Every line of STL comes here: it is read from left to right once, the

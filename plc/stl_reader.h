@@ -101,6 +101,9 @@ private:
         bool opensBlock = false; // a fully qualified access leaves its block in the DB register
     };
 
+    // A line after a CALL: true when it is one of its parameters, read;
+    // false when the CALL has ended and the line is a statement.
+    bool CallLine(std::string_view text, std::size_t line, AccessEmitter& out);
     void Statement(std::string_view text, std::size_t line, AccessEmitter& out, std::size_t firstWord);
     // A statement read: run now, or kept.
     void Take(const Step& step, std::string_view label, StlFlow flow, std::string_view target,
