@@ -264,24 +264,32 @@ bool SourceReader::Framing(std::string_view text, std::size_t start, std::string
 
 void SourceReader::StatementLine(std::string_view text, std::size_t firstWord)
 {
-    if (!blockLanguage_) {
-        if (StlReader::LooksLikeStatement(text)) {
-            Decide(Language::Stl);
-        } else if (SclReader::LooksLikeStatement(text)) {
-            Decide(Language::Scl);
-        } else if (!undecidedFull_ && undecided_.size() < kUndecidedLines) {
-            undecided_.emplace_back(line_, text);
-            return;
-        } else {
-            // So many lines that show nothing: read them as best we can.
-            undecidedFull_ = true;
-            started_ = true;
-            Replay(Fallback());
-            Read(Fallback(), text, line_, firstWord);
-            return;
-        }
+    if (!blockLanguage_ && !ShowsLanguage(text, firstWord)) {
+        return;
     }
     Read(*blockLanguage_, text, line_, firstWord);
+}
+
+bool SourceReader::ShowsLanguage(std::string_view text, std::size_t firstWord)
+{
+    if (StlReader::LooksLikeStatement(text)) {
+        Decide(Language::Stl);
+        return true;
+    }
+    if (SclReader::LooksLikeStatement(text)) {
+        Decide(Language::Scl);
+        return true;
+    }
+    if (!undecidedFull_ && undecided_.size() < kUndecidedLines) {
+        undecided_.emplace_back(line_, text);
+        return false;
+    }
+    // So many lines that show nothing: read them as best we can.
+    undecidedFull_ = true;
+    started_ = true;
+    Replay(Fallback());
+    Read(Fallback(), text, line_, firstWord);
+    return false;
 }
 
 void SourceReader::Decide(Language language)

@@ -54,6 +54,9 @@ private:
     bool Framing(std::string_view text, std::size_t start, std::string_view word, s7::BlockKeyword keyword);
     void SkipFreeText();
     void StatementLine(std::string_view text, std::size_t firstWord);
+    // A statement of a block whose language is not known yet: true when it
+    // shows it; else it is held, or read in the fallback language.
+    bool ShowsLanguage(std::string_view text, std::size_t firstWord);
     void Decide(Language language);
     void Read(Language language, std::string_view text, std::size_t line,
               std::size_t firstWord = StlReader::kWordUnread);
