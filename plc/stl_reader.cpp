@@ -44,6 +44,8 @@ constexpr auto kCharClass = [] {
     return table;
 }();
 
+// The classes of kCharClass that the characters of `text` hold, looked up
+// one by one: for a text shorter than a word, or one seldom read.
 unsigned ClassesOneByOne(std::string_view text)
 {
     unsigned holds = 0;
