@@ -178,19 +178,23 @@ void SourceReader::Line(std::string_view text)
         attributeOpen_ = text.find('}', c.Position()) == std::string_view::npos;
         return;
     }
-    if (Framing(text, c.Position())) {
+    const std::size_t start = c.Position();
+    const std::string_view word = c.Word();
+    const Keyword keyword = s7::FindBlockKeyword(word);
+    // Most lines are statements of a block: no keyword, and no listing
+    // whose next block may start.
+    const bool mayFrame = keyword != Keyword::None || section_ != Section::Statements || listing_;
+    if (mayFrame && Framing(text, start, word, keyword)) {
         return;
     }
     if (section_ == Section::Statements || section_ == Section::Outside) {
-        StatementLine(text.substr(c.Position()));
+        StatementLine(text.substr(start), word.size());
     }
 }
 
-bool SourceReader::Framing(std::string_view text, std::size_t start)
+bool SourceReader::Framing(std::string_view text, std::size_t start, std::string_view word, Keyword keyword)
 {
-    Cursor c(text, start);
-    const std::string_view word = c.Word();
-    const Keyword keyword = s7::FindBlockKeyword(word);
+    const Cursor c(text, start + word.size());
     if (keyword == Keyword::None && (section_ == Section::Outside || listing_)) {
         if (const std::string_view name = ListingBlockName(text, start); !name.empty()) {
             StartBlock(name, Section::Statements);
@@ -258,26 +262,34 @@ bool SourceReader::Framing(std::string_view text, std::size_t start)
     }
 }
 
-void SourceReader::StatementLine(std::string_view text)
+void SourceReader::StatementLine(std::string_view text, std::size_t firstWord)
 {
-    if (!blockLanguage_) {
-        if (StlReader::LooksLikeStatement(text)) {
-            Decide(Language::Stl);
-        } else if (SclReader::LooksLikeStatement(text)) {
-            Decide(Language::Scl);
-        } else if (!undecidedFull_ && undecided_.size() < kUndecidedLines) {
-            undecided_.emplace_back(line_, text);
-            return;
-        } else {
-            // So many lines that show nothing: read them as best we can.
-            undecidedFull_ = true;
-            started_ = true;
-            Replay(Fallback());
-            Read(Fallback(), text, line_);
-            return;
-        }
+    if (!blockLanguage_ && !ShowsLanguage(text, firstWord)) {
+        return;
     }
-    Read(*blockLanguage_, text, line_);
+    Read(*blockLanguage_, text, line_, firstWord);
+}
+
+bool SourceReader::ShowsLanguage(std::string_view text, std::size_t firstWord)
+{
+    if (StlReader::LooksLikeStatement(text)) {
+        Decide(Language::Stl);
+        return true;
+    }
+    if (SclReader::LooksLikeStatement(text)) {
+        Decide(Language::Scl);
+        return true;
+    }
+    if (!undecidedFull_ && undecided_.size() < kUndecidedLines) {
+        undecided_.emplace_back(line_, text);
+        return false;
+    }
+    // So many lines that show nothing: read them as best we can.
+    undecidedFull_ = true;
+    started_ = true;
+    Replay(Fallback());
+    Read(Fallback(), text, line_, firstWord);
+    return false;
 }
 
 void SourceReader::Decide(Language language)
@@ -304,10 +316,10 @@ void SourceReader::Replay(Language language)
     undecided_.clear();
 }
 
-void SourceReader::Read(Language language, std::string_view text, std::size_t line)
+void SourceReader::Read(Language language, std::string_view text, std::size_t line, std::size_t firstWord)
 {
     if (language == Language::Stl) {
-        stl_.Line(text, line, out_);
+        stl_.Line(text, line, out_, firstWord);
     } else {
         // STL held back before SCL in one block (a guess that went wrong)
         // goes out first, in line order.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "reader_options.h"
+#include "s7/block_keywords.h"
 #include "scl_reader.h"
 #include "stl_reader.h"
 
@@ -48,11 +49,17 @@ public:
 private:
     enum class Section { Outside, Declaration, Statements, Data };
 
-    bool Framing(std::string_view text, std::size_t start);
+    // True when the line frames a block or its sections; `word` is the
+    // word at `start`, of that keyword.
+    bool Framing(std::string_view text, std::size_t start, std::string_view word, s7::BlockKeyword keyword);
     void SkipFreeText();
-    void StatementLine(std::string_view text);
+    void StatementLine(std::string_view text, std::size_t firstWord);
+    // A statement of a block whose language is not known yet: true when it
+    // shows it; else it is held, or read in the fallback language.
+    bool ShowsLanguage(std::string_view text, std::size_t firstWord);
     void Decide(Language language);
-    void Read(Language language, std::string_view text, std::size_t line);
+    void Read(Language language, std::string_view text, std::size_t line,
+              std::size_t firstWord = StlReader::kWordUnread);
     Language Fallback() const;
     void Replay(Language language);
     void StartBlock(std::string_view name, Section section);

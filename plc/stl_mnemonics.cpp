@@ -242,10 +242,28 @@ constexpr auto kMnemonicTable = [] {
     return table;
 }();
 
+// Most lines' mnemonic is one character (U, L, T, =, O, S, R): found by
+// that character, in either case, as the table finds it.
+constexpr auto kOneCharacter = [] {
+    std::array<std::optional<Op>, 256> table{};
+    for (std::size_t c = 1; c < table.size(); ++c) {
+        const char upper = s7::ToUpper(static_cast<char>(c));
+        for (const Mnemonic& m : kMnemonics) {
+            if (m.name.size() == 1 && PackUpper(m.name) == static_cast<unsigned char>(upper)) {
+                table[c] = m.op;
+            }
+        }
+    }
+    return table;
+}();
+
 } // namespace
 
 std::optional<StlOp> FindMnemonic(std::string_view token)
 {
+    if (token.size() == 1) {
+        return kOneCharacter[static_cast<unsigned char>(token[0])];
+    }
     const std::uint64_t key = PackUpper(token);
     if (key == 0) {
         return std::nullopt;

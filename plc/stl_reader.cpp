@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -42,6 +43,53 @@ constexpr auto kCharClass = [] {
     table['d'] = kLetterD;
     return table;
 }();
+
+// The classes of kCharClass that the characters of `text` hold, looked up
+// one by one: for a text shorter than a word, or one seldom read.
+unsigned ClassesOneByOne(std::string_view text)
+{
+    unsigned holds = 0;
+    for (const char c : text) {
+        holds |= kCharClass[static_cast<unsigned char>(c)];
+    }
+    return holds;
+}
+
+// The classes of kCharClass that the characters of `text` hold: every
+// operand is looked through, eight characters at a time. A byte of a word
+// XOR the character sought is zero where that character stands, and
+// (x - 0x01..) & ~x & 0x80.. is not zero exactly when a byte of x is. A
+// text of eight or more ends with the eight characters before its end,
+// read again in part, which changes nothing in what it holds.
+unsigned ClassesIn(std::string_view text)
+{
+    if (text.size() < 8) {
+        return ClassesOneByOne(text);
+    }
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    const auto zero = [](std::uint64_t x) { return (x - kOnes) & ~x; };
+    std::uint64_t slashOrQuote = 0;
+    std::uint64_t namesBlock = 0;
+    std::uint64_t letterD = 0;
+    const auto scan = [&](std::size_t at) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const std::uint64_t quote = zero(word ^ (kOnes * '"'));
+        // ' and / are the bytes that are / with bit 3 set, D and d those
+        // that are d with the bit of lower case set.
+        slashOrQuote |= quote | zero((word | (kOnes * 0x08)) ^ (kOnes * '/'));
+        namesBlock |= quote | zero(word ^ (kOnes * '['));
+        letterD |= zero((word | (kOnes * 0x20)) ^ (kOnes * 'd'));
+    };
+    scan(0);
+    for (std::size_t at = 8; at + 8 < text.size(); at += 8) {
+        scan(at);
+    }
+    scan(text.size() - 8);
+    return ((slashOrQuote & kHigh) != 0 ? kSlashOrQuote : 0) | ((namesBlock & kHigh) != 0 ? kNamesBlock : 0) |
+           ((letterD & kHigh) != 0 ? kLetterD : 0);
+}
 
 // DB or DI in any case: a D alone (MD 10, LD 4) names no block.
 bool HoldsDbOrDi(std::string_view text)
@@ -119,19 +167,13 @@ std::string_view Label(Cursor& cursor)
 // DB, and most operands hold none.
 std::string_view OperandText(std::string_view text, std::size_t start, bool& mightNameBlock)
 {
-    // A pass without branches first; the comment is looked for only where
-    // there may be one.
-    unsigned holds = 0;
-    for (std::size_t i = start; i < text.size(); ++i) {
-        holds |= kCharClass[static_cast<unsigned char>(text[i])];
-    }
+    // What it holds first; the comment is looked for only where there may
+    // be one.
     std::string_view operand = text.substr(std::min(start, text.size()));
+    unsigned holds = ClassesIn(operand);
     if ((holds & kSlashOrQuote) != 0) {
         operand = WithoutComment(operand);
-        holds = 0;
-        for (const char c : operand) {
-            holds |= kCharClass[static_cast<unsigned char>(c)];
-        }
+        holds = ClassesOneByOne(operand);
     } else {
         operand = s7::TrimStatementEnd(operand);
     }
@@ -299,47 +341,57 @@ bool StlReader::LooksLikeStatement(std::string_view text)
     return *op == Op::Call || statement.find(":=") == std::string_view::npos;
 }
 
-void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out)
+void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out, std::size_t firstWord)
 {
-    if (inCall_) {
-        // The parameters of a CALL: "NAME := actual" lines, in parentheses
-        // in a source, without them as the block editor writes them.
-        const std::string_view statement = WithoutComment(text);
-        if (statement.empty()) {
-            return;
-        }
-        Cursor c(statement);
-        c.Eat('(');
-        c.SkipSpace();
-        bool parameter = c.Peek() == ')';
-        if (!parameter) {
-            if (c.Peek() == '"') {
-                const std::size_t close = statement.find('"', c.Position() + 1);
-                c.SetPosition(close == std::string_view::npos ? statement.size() : close + 1);
-            } else {
-                c.Word();
-            }
-            c.SkipSpace();
-            parameter = c.Peek() == ':' && c.Peek(1) == '=';
-        }
-        if (parameter) {
-            Take({.text = statement, .form = Form::Parameters}, {}, StlFlow::Next, {}, false, line, out);
-            return;
-        }
-        // Kept, the CALL is read again with its registers, and ends there.
-        EndCall(mode_ == Mode::Keeping ? drop_ : hold_);
+    // Most lines are no CALL's parameters: what those need stays out of
+    // the way of every other line.
+    if (inCall_ && CallLine(text, line, out)) {
+        return;
     }
-    Statement(text, line, out);
+    Statement(text, line, out, firstWord);
+}
+
+bool StlReader::CallLine(std::string_view text, std::size_t line, AccessEmitter& out)
+{
+    // The parameters of a CALL: "NAME := actual" lines, in parentheses
+    // in a source, without them as the block editor writes them.
+    const std::string_view statement = WithoutComment(text);
+    if (statement.empty()) {
+        return true;
+    }
+    Cursor c(statement);
+    c.Eat('(');
+    c.SkipSpace();
+    bool parameter = c.Peek() == ')';
+    if (!parameter) {
+        if (c.Peek() == '"') {
+            const std::size_t close = statement.find('"', c.Position() + 1);
+            c.SetPosition(close == std::string_view::npos ? statement.size() : close + 1);
+        } else {
+            c.Word();
+        }
+        c.SkipSpace();
+        parameter = c.Peek() == ':' && c.Peek(1) == '=';
+    }
+    if (parameter) {
+        Take({.text = statement, .form = Form::Parameters}, {}, StlFlow::Next, {}, false, line, out);
+        return true;
+    }
+    // Kept, the CALL is read again with its registers, and ends there.
+    EndCall(mode_ == Mode::Keeping ? drop_ : hold_);
+    return false;
 }
 
 // Every line of STL comes here: it is read from left to right once, the
 // blanks, the label and the mnemonic, and only the operand is looked at
 // whole.
-void StlReader::Statement(std::string_view text, std::size_t line, AccessEmitter& out)
+void StlReader::Statement(std::string_view text, std::size_t line, AccessEmitter& out, std::size_t firstWord)
 {
     Cursor c(text);
     const auto atEnd = [&c] { return c.AtEnd() || (c.Peek() == '/' && c.Peek(1) == '/'); };
-    c.SkipSpace();
+    if (IsSpace(c.Peek())) {
+        c.SkipSpace();
+    }
     if (atEnd()) {
         return;
     }
@@ -348,7 +400,14 @@ void StlReader::Statement(std::string_view text, std::size_t line, AccessEmitter
     std::string_view token;
     if (IsLetter(c.Peek()) || c.Peek() == '_') {
         const std::size_t start = c.Position();
-        const std::string_view word = c.Word();
+        std::string_view word;
+        if (firstWord != kWordUnread && start == 0) {
+            // Read by the caller already.
+            word = text.substr(0, firstWord);
+            c.Skip(firstWord);
+        } else {
+            word = c.Word();
+        }
         const std::size_t end = c.Position();
         c.SkipSpace();
         if (c.Peek() == ':' && c.Peek(1) != '=') {

@@ -38,8 +38,12 @@ public:
     // A block starts: every register unknown, nothing kept. What an earlier
     // block left unflushed is dropped.
     void StartBlock();
-    // One line of a statement section, numbered from 1.
-    void Line(std::string_view text, std::size_t line, AccessEmitter& out);
+    // One line of a statement section, numbered from 1. A caller that has
+    // read the line's first word already (it starts the text) tells its
+    // length, so that it is not read again.
+    static constexpr std::size_t kWordUnread = SIZE_MAX;
+    void Line(std::string_view text, std::size_t line, AccessEmitter& out,
+              std::size_t firstWord = kWordUnread);
     // The block ends (or the source, or its STL): its accesses go out, in
     // line order, with what a CALL still holds, and the next line starts
     // afresh as a block does.
@@ -97,7 +101,10 @@ private:
         bool opensBlock = false; // a fully qualified access leaves its block in the DB register
     };
 
-    void Statement(std::string_view text, std::size_t line, AccessEmitter& out);
+    // A line after a CALL: true when it is one of its parameters, read;
+    // false when the CALL has ended and the line is a statement.
+    bool CallLine(std::string_view text, std::size_t line, AccessEmitter& out);
+    void Statement(std::string_view text, std::size_t line, AccessEmitter& out, std::size_t firstWord);
     // A statement read: run now, or kept.
     void Take(const Step& step, std::string_view label, StlFlow flow, std::string_view target,
               bool changesRegisters, std::size_t line, AccessEmitter& out);

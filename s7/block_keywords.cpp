@@ -47,9 +47,9 @@ constexpr std::array<Keyword, 27> kKeywords{{
 }};
 
 // Every line's first word is looked up, and most are mnemonics or labels
-// that are no keyword: the keywords are grouped by length, so that a word
-// meets at most the few of its own length, and those of up to eight letters
-// are compared as one number each.
+// that are no keyword. No two keywords share their length and first letter:
+// a word meets at most the one of its length and first letter, and most
+// words none, before a character of it is compared.
 constexpr std::size_t kLongest = [] {
     std::size_t longest = 0;
     for (const Keyword& keyword : kKeywords) {
@@ -58,54 +58,46 @@ constexpr std::size_t kLongest = [] {
     return longest;
 }();
 
-struct PackedKeyword {
-    std::uint64_t key = 0; // 0 for those longer than eight letters
-    const Keyword* keyword = nullptr;
+constexpr std::uint8_t kNoKeyword = 0xFF;
+struct KeywordsByLengthAndLetter {
+    std::array<std::array<std::uint8_t, 26>, kLongest + 1> index{}; // into kKeywords, or kNoKeyword
+    bool unique = true;
 };
-struct KeywordsByLength {
-    std::array<PackedKeyword, kKeywords.size()> sorted{};
-    std::array<std::uint8_t, kLongest + 2> first{}; // length n: sorted[first[n]] up to sorted[first[n + 1]]
-};
-constexpr KeywordsByLength kByLength = [] {
-    KeywordsByLength table;
-    std::size_t next = 0;
-    for (std::size_t length = 0; length <= kLongest; ++length) {
-        table.first[length] = static_cast<std::uint8_t>(next);
-        for (const Keyword& keyword : kKeywords) {
-            if (keyword.text.size() == length) {
-                table.sorted[next++] = {PackUpper(keyword.text), &keyword};
-            }
-        }
+constexpr KeywordsByLengthAndLetter kByLengthAndLetter = [] {
+    KeywordsByLengthAndLetter table;
+    for (auto& letters : table.index) {
+        letters.fill(kNoKeyword);
     }
-    table.first[kLongest + 1] = static_cast<std::uint8_t>(next);
+    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+        std::uint8_t& slot = table.index[kKeywords[i].text.size()][kKeywords[i].text[0] - 'A'];
+        table.unique = table.unique && slot == kNoKeyword;
+        slot = static_cast<std::uint8_t>(i);
+    }
     return table;
 }();
+static_assert(kByLengthAndLetter.unique, "a keyword shares its length and first letter with another");
 
 const Keyword* Find(std::string_view word)
 {
-    if (word.size() > kLongest) {
+    if (word.empty() || word.size() > kLongest) {
         return nullptr;
     }
-    const std::size_t begin = kByLength.first[word.size()];
-    const std::size_t end = kByLength.first[word.size() + 1];
-    if (begin == end) {
+    const unsigned letter = static_cast<unsigned>(static_cast<unsigned char>(ToUpper(word[0]))) - 'A';
+    if (letter >= 26) {
         return nullptr;
     }
-    if (word.size() <= 8) {
-        const std::uint64_t key = PackUpper(word);
-        for (std::size_t i = begin; i < end; ++i) {
-            if (kByLength.sorted[i].key == key) {
-                return kByLength.sorted[i].keyword;
-            }
-        }
+    const std::uint8_t index = kByLengthAndLetter.index[word.size()][letter];
+    if (index == kNoKeyword) {
         return nullptr;
     }
-    for (std::size_t i = begin; i < end; ++i) {
-        if (EqualsIgnoringCase(word, kByLength.sorted[i].keyword->text)) {
-            return kByLength.sorted[i].keyword;
+    // The keywords are written in upper case.
+    const Keyword& keyword = kKeywords[index];
+    for (std::size_t i = 1; i < word.size(); ++i) {
+        if (ToUpper(word[i]) != keyword.text[i]) {
+            return nullptr;
         }
     }
-    return nullptr;
+    return &keyword;
 }
 
 bool IsVarSection(std::string_view word)

@@ -4,6 +4,7 @@
 // character of a source, so they stay inline.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,10 +32,19 @@ constexpr bool IsLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
-// Letters, digits and '_': the characters of a name or keyword.
+// Letters, digits and '_': the characters of a name or keyword. Every
+// word of a source is read with it: one look into a table.
+inline constexpr auto kWordChars = [] {
+    std::array<bool, 256> table{};
+    for (std::size_t c = 0; c < table.size(); ++c) {
+        const char character = static_cast<char>(c);
+        table[c] = IsLetter(character) || IsDigit(character) || character == '_';
+    }
+    return table;
+}();
 constexpr bool IsWordChar(char c)
 {
-    return IsLetter(c) || IsDigit(c) || c == '_';
+    return kWordChars[static_cast<unsigned char>(c)];
 }
 constexpr char ToUpper(char c)
 {
@@ -128,9 +138,12 @@ constexpr std::string_view TrimSpace(std::string_view text)
 // A statement without the white space around it and the ';' that end it.
 constexpr std::string_view TrimStatementEnd(std::string_view text)
 {
-    text = TrimSpace(text);
-    while (!text.empty() && text.back() == ';') {
-        text = TrimSpace(text.substr(0, text.size() - 1));
+    while (!text.empty() && IsSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    // The blanks and ';' at the end in any order: "L 5 ; ;".
+    while (!text.empty() && (IsSpace(text.back()) || text.back() == ';')) {
+        text.remove_suffix(1);
     }
     return text;
 }

@@ -3,8 +3,10 @@
 // Where() tells the line and column of the position, for a Problem.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,9 +70,24 @@ public:
         }
         return position_ > start;
     }
-    // The white space of a source line.
+    // The white space of a source line. Most of it is blanks, in runs that
+    // STEP 7 pads its columns with: eight at a time while eight follow.
     void SkipSpace()
     {
+        if constexpr (std::endian::native == std::endian::little || std::endian::native == std::endian::big) {
+            while (text_.size() - position_ >= 8) {
+                std::uint64_t word = 0;
+                std::memcpy(&word, text_.data() + position_, sizeof word);
+                word ^= 0x2020202020202020; // the blanks are zero bytes
+                if (word != 0) {
+                    const int bits = std::endian::native == std::endian::little ? std::countr_zero(word)
+                                                                                : std::countl_zero(word);
+                    position_ += static_cast<std::size_t>(bits) / 8;
+                    break;
+                }
+                position_ += 8;
+            }
+        }
         while (position_ < text_.size() && IsSpace(text_[position_])) {
             ++position_;
         }

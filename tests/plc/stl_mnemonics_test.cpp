@@ -39,6 +39,14 @@ TEST(StlMnemonics, FoundInAnyCaseInGermanAndEnglish)
              {"==I", StlOp::Other},
              {"RND+", StlOp::Other},
              {"+AR1", StlOp::Other},
+             // One character, in either case.
+             {"l", StlOp::Load},
+             {"T", StlOp::Transfer},
+             {"r", StlOp::SetReset},
+             {"+", StlOp::Other},
+             {"E", std::nullopt},
+             {"\xE4", std::nullopt},
+             {std::string_view("\0", 1), std::nullopt},
              // No mnemonic: empty, unknown, longer than any, a label.
              {"", std::nullopt},
              {"UU", std::nullopt},

@@ -158,6 +158,20 @@ TEST(StlReader, CommentsAndMalformedLines)
     });
 }
 
+// An operand is looked through eight characters at a time: the bracket or
+// the comment that decides how it is read counts wherever it stands, in the
+// first eight, across two or in the last.
+TEST(StlReader, WhatDecidesAnOperandCountsWhereverItStands)
+{
+    for (std::size_t blanks = 0; blanks <= 17; ++blanks) {
+        const std::string pad(blanks, ' ');
+        SCOPED_TRACE(blanks);
+        EXPECT_EQ(Rows("LAR1 P#DBX 10.0\nAUF DB 59\nL W" + pad + "[AR1,P#4.0]"),
+                  std::vector<std::string>{"3 read DB59.DBW14"});
+        EXPECT_EQ(Rows("L MW 10" + pad + "// T DB59.DBW 2"), std::vector<std::string>{});
+    }
+}
+
 TEST(StlReader, SymbolicAccessesThroughThePanelSymbol)
 {
     ExpectRows(
