@@ -40,10 +40,9 @@ std::string InputName(std::string_view operand);
 
 // The FILE operands of xref and coverage ("-" for standard input), each
 // opened once, in order, before any is read: a FILE that cannot be opened is
-// known before the first row is written, and a file's bytes are read from
-// the one open, also when its declarations are read first. (A FIFO's
-// writer must therefore run beside the program, as with <(...), since its
-// open waits for it.)
+// known before the first row is written, and its accesses are read from
+// that open. (A FIFO's writer must therefore run beside the program, as
+// with <(...), since its open waits for it.)
 //
 // A folder stands for the files in it and its subfolders whose names end in
 // .awl, .scl, .stl, .db or .udt (in any case), in the sorted order of their
