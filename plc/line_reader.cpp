@@ -49,9 +49,10 @@ std::string_view LineReader::Head(std::size_t size)
     return std::string_view(buffer_.data() + begin_, std::min(size, filled_ - begin_));
 }
 
-bool LineReader::Next(std::string_view& line)
+bool LineReader::NextReading(std::string_view& line)
 {
-    std::size_t searched = begin_;
+    // The inline Next searched what is buffered.
+    std::size_t searched = filled_;
     while (true) {
         const char* data = buffer_.data();
         const void* found = std::memchr(data + searched, '\n', filled_ - searched);

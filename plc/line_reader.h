@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <istream>
 #include <span>
@@ -22,8 +23,24 @@ public:
     // taking them: enough to tell a program source from a tag table.
     std::string_view Head(std::size_t size);
     // The next line without its line end (LF or CR LF); false at the end.
-    // The text stays valid until the next call.
-    bool Next(std::string_view& line);
+    // The text stays valid until the next call. Inline for the line whose
+    // end is read already, as nearly every one is: the call cost more than
+    // the search.
+    bool Next(std::string_view& line)
+    {
+        const char* const data = buffer_.data();
+        const void* found = std::memchr(data + begin_, '\n', filled_ - begin_);
+        if (found == nullptr) {
+            return NextReading(line);
+        }
+        const auto end = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+        line = std::string_view(data + begin_, end - begin_);
+        begin_ = end + 1;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        return true;
+    }
     // A word looked for in any case: where one of its bytes that is rare in
     // sources stands (memchr, in both cases), the rest is compared.
     class Word {
@@ -68,6 +85,8 @@ public:
 private:
     // Reads another block behind what is buffered; false at the end.
     bool Fill();
+    // Next, for a line whose end is not read yet (or the last one).
+    bool NextReading(std::string_view& line);
 
     std::istream& in_;
     std::size_t blockSize_;

@@ -172,6 +172,8 @@ std::optional<StlPointer> ReadPointerConstant(std::string_view text)
 
 StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
 {
+    // Every way out returns `o`, so that it is built in the caller's
+    // place: an operand is no small thing to move and destroy.
     StlOperand o;
     Cursor c(text);
     c.SkipSpace();
@@ -183,7 +185,8 @@ StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
     if (first == '"') {
         const std::size_t close = text.find('"', c.Position() + 1);
         if (close == std::string_view::npos) {
-            return Malformed(text, symbol);
+            o = Malformed(text, symbol);
+            return o;
         }
         const std::string_view name = text.substr(c.Position() + 1, close - c.Position() - 1);
         const bool panel = !symbol.empty() && EqualsIgnoringCase(name, symbol);
@@ -197,7 +200,8 @@ StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
             return o;
         }
         if (!c.Eat('.')) {
-            return panel ? Malformed(text, symbol) : OfKind(Kind::Other);
+            o = panel ? Malformed(text, symbol) : OfKind(Kind::Other);
+            return o;
         }
         const AbsoluteOperand absolute = ReadAbsoluteOperand(c);
         if (absolute.kind == AbsoluteOperand::Kind::Address) {
@@ -207,14 +211,17 @@ StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
             o.block = panel ? std::optional<std::int32_t>(kPanelBlock) : std::nullopt;
             o.address = absolute.address;
         } else if (absolute.kind != AbsoluteOperand::Kind::None) {
-            return panel ? Malformed(text, symbol) : OfKind(Kind::Other);
+            o = panel ? Malformed(text, symbol) : OfKind(Kind::Other);
+            return o;
         } else if (!panel) {
-            return OfKind(Kind::Other);
+            o = OfKind(Kind::Other);
+            return o;
         } else if (std::optional<MemberPath> path = ReadMemberPath(c)) {
             o.kind = Kind::Symbol;
             o.path = std::move(path);
         } else {
-            return Malformed(text, symbol);
+            o = Malformed(text, symbol);
+            return o;
         }
     } else if (first == '#') {
         // A parameter or local: a block parameter when it is opened.
@@ -223,7 +230,8 @@ StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
     } else if (first == '[') {
         bool registerIndirect = false;
         if (!ReadBrackets(c, o, registerIndirect)) {
-            return Malformed(text, symbol);
+            o = Malformed(text, symbol);
+            return o;
         }
         o.kind = registerIndirect ? Kind::CrossArea : Kind::Other;
         o.width = Width::Bit;
@@ -231,7 +239,8 @@ StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
         const std::string_view letters = c.Letters();
         if (c.Peek() == '#') {
             // A constant with a type (W#16#FF, S5T#2S) or a pointer (P#...).
-            return OfKind(Kind::Other);
+            o = OfKind(Kind::Other);
+            return o;
         }
         const std::uint64_t upper = PackUpper(letters);
         if (upper == PackUpper("DB") || upper == PackUpper("DI")) {
@@ -251,7 +260,8 @@ StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
                     } else if (absolute.kind != AbsoluteOperand::Kind::None) {
                         StlOperand bad = Malformed(text, symbol);
                         bad.namesPanel = block == kPanelBlock;
-                        return bad;
+                        o = std::move(bad);
+                        return o;
                     } else if (std::optional<MemberPath> path = ReadMemberPath(after);
                                path && block == kPanelBlock) {
                         // A member of DB59 named by its number.
@@ -259,9 +269,11 @@ StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
                         o.path = std::move(path);
                         c = after;
                     } else if (block == kPanelBlock) {
-                        return Malformed(text, symbol);
+                        o = Malformed(text, symbol);
+                        return o;
                     } else {
-                        return OfKind(Kind::Other);
+                        o = OfKind(Kind::Other);
+                        return o;
                     }
                 } else {
                     o.kind = Kind::Block;
@@ -270,11 +282,13 @@ StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
             } else if (c.Peek() == '[') {
                 bool registerIndirect = false;
                 if (!ReadBrackets(c, o, registerIndirect)) {
-                    return Malformed(text, symbol);
+                    o = Malformed(text, symbol);
+                    return o;
                 }
                 o.kind = Kind::OtherBlock;
             } else {
-                return MalformedVia(text, symbol, o.reg);
+                o = MalformedVia(text, symbol, o.reg);
+                return o;
             }
         } else if (const std::optional<s7::DataBlockArea> area = s7::DataBlockAreaNamed(letters)) {
             // DBX 130.0, DIW [MD 10]: through the register.
@@ -283,28 +297,33 @@ StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
             if (c.Peek() == '[') {
                 bool registerIndirect = false;
                 if (!ReadBrackets(c, o, registerIndirect)) {
-                    return MalformedVia(text, symbol, o.reg);
+                    o = MalformedVia(text, symbol, o.reg);
+                    return o;
                 }
                 o.kind = Kind::Indirect;
                 o.width = area->width;
             } else if (IsDigit(c.Peek())) {
                 const AbsoluteOperand absolute = ReadAddressNumbers(c, area->width);
                 if (absolute.kind != AbsoluteOperand::Kind::Address) {
-                    return MalformedVia(text, symbol, o.reg);
+                    o = MalformedVia(text, symbol, o.reg);
+                    return o;
                 }
                 o.kind = Kind::Short;
                 o.address = absolute.address;
             } else {
-                return MalformedVia(text, symbol, o.reg);
+                o = MalformedVia(text, symbol, o.reg);
+                return o;
             }
         } else if (upper == PackUpper("DBNO") || upper == PackUpper("DBLG") || upper == PackUpper("DINO") ||
                    upper == PackUpper("DILG")) {
-            return OfKind(Kind::Other);
+            o = OfKind(Kind::Other);
+            return o;
         } else if (upper == PackUpper("B") || upper == PackUpper("W") || upper == PackUpper("D")) {
             c.SkipSpace();
             bool registerIndirect = false;
             if (c.Peek() != '[' || !ReadBrackets(c, o, registerIndirect) || !registerIndirect) {
-                return OfKind(Kind::Other);
+                o = OfKind(Kind::Other);
+                return o;
             }
             o.kind = Kind::CrossArea;
             o.width = *s7::WidthOfSizeLetter(letters[0]);
@@ -320,19 +339,22 @@ StlOperand ReadStlOperand(std::string_view text, std::string_view symbol)
             return o;
         }
     } else {
-        return OfKind(Kind::Other);
+        o = OfKind(Kind::Other);
+        return o;
     }
     c.SkipSpace();
     if (!c.AtEnd() && o.kind != Kind::Other) {
         // Something after the operand.
         if (o.kind == Kind::Short || o.kind == Kind::Indirect) {
-            return MalformedVia(text, symbol, o.reg);
+            o = MalformedVia(text, symbol, o.reg);
+            return o;
         }
         StlOperand bad = Malformed(text, symbol);
         bad.namesPanel = bad.namesPanel || (o.kind == Kind::Full && o.block == kPanelBlock);
         // AUF DI 59 x leaves the DI register unknown.
         bad.reg = o.reg;
-        return bad;
+        o = std::move(bad);
+        return o;
     }
     return o;
 }

@@ -341,16 +341,6 @@ bool StlReader::LooksLikeStatement(std::string_view text)
     return *op == Op::Call || statement.find(":=") == std::string_view::npos;
 }
 
-void StlReader::Line(std::string_view text, std::size_t line, AccessEmitter& out, std::size_t firstWord)
-{
-    // Most lines are no CALL's parameters: what those need stays out of
-    // the way of every other line.
-    if (inCall_ && CallLine(text, line, out)) {
-        return;
-    }
-    Statement(text, line, out, firstWord);
-}
-
 bool StlReader::CallLine(std::string_view text, std::size_t line, AccessEmitter& out)
 {
     // The parameters of a CALL: "NAME := actual" lines, in parentheses

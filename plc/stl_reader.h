@@ -40,10 +40,17 @@ public:
     void StartBlock();
     // One line of a statement section, numbered from 1. A caller that has
     // read the line's first word already (it starts the text) tells its
-    // length, so that it is not read again.
+    // length, so that it is not read again. Inline: most lines are no
+    // CALL's parameters, and go straight to the statement.
     static constexpr std::size_t kWordUnread = SIZE_MAX;
     void Line(std::string_view text, std::size_t line, AccessEmitter& out,
-              std::size_t firstWord = kWordUnread);
+              std::size_t firstWord = kWordUnread)
+    {
+        if (inCall_ && CallLine(text, line, out)) {
+            return;
+        }
+        Statement(text, line, out, firstWord);
+    }
     // The block ends (or the source, or its STL): its accesses go out, in
     // line order, with what a CALL still holds, and the next line starts
     // afresh as a block does.

@@ -83,7 +83,7 @@ void StlFlowGraph::Add(std::string_view label, StlFlow flow, std::string_view ta
 {
     const auto index = static_cast<std::uint32_t>(flow_.size());
     flow_.push_back(flow);
-    labelled_.push_back(!label.empty());
+    labelled_.push_back(label.empty() ? 0 : 1);
     if (!label.empty()) {
         labels_.emplace_back(s7::UpperCase(label), index);
     }

@@ -175,7 +175,7 @@ private:
     std::vector<std::pair<std::uint32_t, std::string>> targets_;
     // The labels in upper case and their statements, sorted when built.
     std::vector<std::pair<std::string, std::uint32_t>> labels_;
-    std::vector<bool> labelled_;
+    std::vector<char> labelled_; // a byte each: cheaper to add to than bits
     // Runs: the first statement of each, the run of each statement, the
     // successors of each (succ_ from succFirst_[run] to succFirst_[run +
     // 1]), the state at the start of each.

@@ -76,6 +76,11 @@ constexpr KeywordsByLengthAndLetter kByLengthAndLetter = [] {
     return table;
 }();
 static_assert(kByLengthAndLetter.unique, "a keyword shares its length and first letter with another");
+static_assert(std::all_of(kKeywords.begin(), kKeywords.end(),
+                          [](const Keyword& keyword) {
+                              return keyword.text.size() >= kShortestBlockKeyword;
+                          }),
+              "a keyword is shorter than FindBlockKeyword looks for");
 
 const Keyword* Find(std::string_view word)
 {
@@ -107,7 +112,7 @@ bool IsVarSection(std::string_view word)
 
 } // namespace
 
-BlockKeyword FindBlockKeyword(std::string_view word)
+BlockKeyword FindLongBlockKeyword(std::string_view word)
 {
     if (const Keyword* keyword = Find(word)) {
         return keyword->kind;

@@ -5,6 +5,7 @@
 // and the scan for declarations among program files all ask here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -23,9 +24,19 @@ enum class BlockKeyword : std::uint8_t {
     FlagProperty,     // KNOW_HOW_PROTECT, NON_RETAIN ..., alone on their line
 };
 
+// No keyword is shorter. Most first words of a line are mnemonics shorter
+// than that (U, L, =, UN): FindBlockKeyword tells them without a call.
+inline constexpr std::size_t kShortestBlockKeyword = 3;
+
+// FindBlockKeyword for a word of kShortestBlockKeyword characters or more.
+BlockKeyword FindLongBlockKeyword(std::string_view word);
+
 // The kind of a word, in any case. A name such as Variable or Types is
 // none; every VAR_ word (VAR_INPUT, VAR_TEMP ...) opens a section.
-BlockKeyword FindBlockKeyword(std::string_view word);
+inline BlockKeyword FindBlockKeyword(std::string_view word)
+{
+    return word.size() < kShortestBlockKeyword ? BlockKeyword::None : FindLongBlockKeyword(word);
+}
 
 // The keyword that closes what `word` opens, in upper case: END_DATA_BLOCK
 // for DATA_BLOCK, END_TYPE for TYPE, END_VAR for VAR_INPUT, END_CONST for

@@ -108,9 +108,20 @@ public:
         return TakeWhile(IsDigit);
     }
     // The decimal number here, at most kNumberCap; nothing without a digit.
+    // Its digits are read and counted in one pass: every byte and bit
+    // number of a source is read so.
     std::optional<std::int64_t> Number()
     {
-        return DecimalValue(Digits());
+        const std::size_t start = position_;
+        std::int64_t value = 0;
+        while (position_ < text_.size() && IsDigit(text_[position_])) {
+            value = value < kNumberCap ? value * 10 + (text_[position_] - '0') : kNumberCap;
+            ++position_;
+        }
+        if (position_ == start) {
+            return std::nullopt;
+        }
+        return value < kNumberCap ? value : kNumberCap;
     }
 
     std::size_t Position() const
