@@ -94,7 +94,7 @@ RecordWriter::RecordWriter(std::ostream& out, OutputFormat format, std::span<con
 
 RecordWriter::RecordWriter(std::ostream& out, OutputFormat format, std::span<const std::string_view> columns,
                            Layout layout)
-    : out_(out), format_(format), columns_(columns), layout_(layout)
+    : out_(out), format_(format), columns_(columns), layout_(layout), separator_(Separator().value_or('\0'))
 {
     buffer_.reserve(kOutputBlock + 4096);
     if (format_ == OutputFormat::Excel) {
@@ -125,7 +125,7 @@ void RecordWriter::BeginCell()
         AppendJsonString(buffer_, columns_[cell_]);
         buffer_ += ": ";
     } else if (cell_ > 0) {
-        buffer_ += *Separator();
+        buffer_ += separator_;
     }
     ++cell_;
 }
@@ -204,7 +204,7 @@ void RecordWriter::Number(std::int64_t value)
             *--first = static_cast<char>('0' + rest % 10);
             rest /= 10;
         } while (rest != 0);
-        buffer_.append(first, digits.end());
+        buffer_.append(&*first, static_cast<std::size_t>(digits.end() - first));
         return;
     }
     std::array<char, 24> digits{};

@@ -110,6 +110,7 @@ private:
     OutputFormat format_;
     std::span<const std::string_view> columns_;
     Layout layout_;
+    char separator_; // between cells; none for JSON
     std::string buffer_;
     std::size_t cell_ = 0;
     std::size_t rows_ = 0;
