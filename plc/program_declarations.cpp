@@ -1,7 +1,6 @@
 #include "program_declarations.h"
 
 #include <algorithm>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -48,18 +47,6 @@ std::string DeclarationSections(std::istream& in)
         text += '\n';
     }
     return found ? text : std::string();
-}
-
-bool MayHoldDeclarations(std::istream& in)
-{
-    constexpr std::size_t kBlock = 256 * 1024;
-    std::string buffer(kBlock, '\0');
-    DeclarationWords words;
-    while (in && !words.Found()) {
-        in.read(buffer.data(), static_cast<std::streamsize>(kBlock));
-        words.Scan(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
-    }
-    return words.Found();
 }
 
 namespace {

@@ -23,13 +23,11 @@ namespace tavrino::plc {
 // source holds no such section.
 std::string DeclarationSections(std::istream& in);
 
-// Whether the rest of `in` holds DATA_BLOCK, END_TYPE or FUNCTION_BLOCK, in
-// any case: much cheaper than reading its lines, so that the many files of
-// a program that declare nothing cost little. Reads up to the first found.
-bool MayHoldDeclarations(std::istream& in);
-
-// The same look over a source given piece by piece, as another pass reads
-// it: the bytes of a word that a piece's end cuts are kept for the next.
+// Whether a source holds DATA_BLOCK, END_TYPE or FUNCTION_BLOCK, in any
+// case, looked for in the pieces another pass reads it in: much cheaper
+// than reading its lines, so that the many files of a program that declare
+// nothing cost little. The bytes of a word that a piece's end cuts are kept
+// for the next.
 class DeclarationWords {
 public:
     void Scan(std::string_view piece);

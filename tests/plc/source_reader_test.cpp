@@ -242,8 +242,6 @@ TEST(DeclarationWords, FindsAWordThatThePiecesCut)
             }
             EXPECT_EQ(words.Found(), c.found) << c.text << " in pieces of " << piece;
         }
-        std::istringstream in(c.text);
-        EXPECT_EQ(MayHoldDeclarations(in), c.found) << c.text;
     }
 }
 
