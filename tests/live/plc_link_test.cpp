@@ -42,6 +42,24 @@ TEST(PlcLink, ReadsThePanelBytesOfDb59InSeveralRequests)
     EXPECT_EQ(bytes[4343], testing::PatternByte(4343) & 0x7F);
 }
 
+TEST(PlcLink, ReadsTheWholeBlockAtThePduThePlcImposes)
+{
+    // snap7's client proposes 480 bytes; a PLC that imposes less needs twice
+    // the requests, one that imposes more half of them.
+    for (const std::int32_t pdu : {240, 960}) {
+        SCOPED_TRACE(pdu);
+        TestPlc plc(TestPlc::Shape{.pduSize = pdu});
+        PlcLink link;
+        ASSERT_EQ(link.Connect(Loopback(plc.Port())), std::nullopt);
+        EXPECT_EQ(link.PduSize(), pdu);
+        std::vector<std::uint8_t> bytes = PanelBytes();
+        ASSERT_EQ(link.ReadPanelBlock(bytes), std::nullopt);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            ASSERT_EQ(bytes[i], testing::PatternByte(i)) << "byte " << i;
+        }
+    }
+}
+
 TEST(PlcLink, SaysWhatIsWrongWithTheBlock)
 {
     struct Case {

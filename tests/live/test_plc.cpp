@@ -95,6 +95,12 @@ TestPlc::TestPlc(Shape shape)
         Srv_RegisterArea(server_, srvAreaDB, static_cast<word>(s7::kPanelBlock), bytes_.data(),
                          static_cast<int>(bytes_.size()));
     }
+    // snap7 takes the PDU size only while its server is stopped.
+    std::int32_t pdu = shape.pduSize;
+    if (pdu != 0 && Srv_SetParam(server_, p_i32_PDURequest, &pdu) != 0) {
+        Srv_Destroy(&server_);
+        throw std::runtime_error("the test PLC cannot agree to a PDU of " + std::to_string(pdu) + " bytes");
+    }
     if (shape.port != 0) {
         port_ = shape.port;
         Start();

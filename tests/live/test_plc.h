@@ -21,10 +21,13 @@ public:
         std::int32_t blockBytes = 4344;
         bool pattern = true;    // else every byte 0
         std::uint16_t port = 0; // 0: a free port
+        // The PDU size the PLC agrees to whatever the client proposes
+        // (240 to 4096); 0: the client's proposal.
+        std::int32_t pduSize = 0;
     };
 
     // Starts on the shape's port or a free one; throws std::runtime_error
-    // when it cannot listen.
+    // when it cannot listen or refuses the shape's PDU size.
     explicit TestPlc(Shape shape);
     TestPlc() : TestPlc(Shape{}) {}
     ~TestPlc();

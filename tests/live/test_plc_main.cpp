@@ -1,7 +1,8 @@
 // tavrino-test-plc: the tests' PLC as a program of its own, for the tests
 // of the built tavrino-cli, the Windows check and the benchmarks. It
 // listens on 127.0.0.1 only, on a free port or with --port on the given
-// one (so that a test can start it again where it was), prints "port N"
+// one (so that a test can start it again where it was), with --pdu N
+// agrees to a PDU of N bytes whatever the client proposes, prints "port N"
 // when it is ready, and then takes commands on standard input, one per
 // line:
 //   set BYTE.BIT 0|1    byte BYTE VALUE    stop    start    quit
@@ -19,7 +20,7 @@ namespace {
 
 int Usage()
 {
-    std::cerr << "usage: tavrino-test-plc [--bytes N] [--no-db59] [--zero] [--port N] [--silent]\n";
+    std::cerr << "usage: tavrino-test-plc [--bytes N] [--no-db59] [--zero] [--port N] [--pdu N] [--silent]\n";
     return 2;
 }
 
@@ -45,6 +46,13 @@ int main(int argc, char** argv)
                 return Usage();
             }
             shape.port = static_cast<std::uint16_t>(port);
+        } else if (argument == "--pdu" && i + 1 < argc) {
+            // What snap7's server can agree to: its least PDU up to its buffer.
+            const int pdu = std::stoi(argv[++i]);
+            if (pdu < 240 || pdu > 4096) {
+                return Usage();
+            }
+            shape.pduSize = pdu;
         } else if (argument == "--silent") {
             silent = true;
         } else {
