@@ -7,6 +7,11 @@
 # unpacked. The library is shared, so that a user can replace it as the
 # LGPL allows.
 #
+# Our patches in snap7-patches/ (applied in the order of its series file,
+# each with a header that says what it fixes) harden the client against
+# malformed answers and let it wait for data without polling. The sources
+# are unpacked and patched again whenever the series or a patch changes.
+#
 # Defines the target snap7 (the library, with snap7.h as its public header)
 # and SNAP7_LICENCE_FILES (the licence texts that ship with it).
 
@@ -28,7 +33,25 @@ function(tavrino_snap7_check_sha512 file)
   endif()
 endfunction()
 
-if(NOT EXISTS ${snap7_tree}/deps/snap7/src/lib/snap7_libmain.cpp)
+set(snap7_patch_dir ${CMAKE_CURRENT_LIST_DIR}/snap7-patches)
+file(STRINGS ${snap7_patch_dir}/series snap7_patches REGEX "^[^#]")
+set(snap7_patch_hashes "")
+foreach(patch IN LISTS snap7_patches)
+  file(SHA256 ${snap7_patch_dir}/${patch} hash)
+  string(APPEND snap7_patch_hashes "${patch} ${hash}\n")
+endforeach()
+# Re-run CMake when a patch changes, so that the sources are patched anew.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${snap7_patch_dir}/series)
+foreach(patch IN LISTS snap7_patches)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${snap7_patch_dir}/${patch})
+endforeach()
+set(snap7_patched_stamp ${snap7_dir}/patched)
+set(snap7_patched "")
+if(EXISTS ${snap7_patched_stamp})
+  file(READ ${snap7_patched_stamp} snap7_patched)
+endif()
+
+if(NOT EXISTS ${snap7_tree}/deps/snap7/src/lib/snap7_libmain.cpp OR NOT snap7_patched STREQUAL snap7_patch_hashes)
   if(SNAP7_TARBALL)
     if(NOT EXISTS ${SNAP7_TARBALL})
       message(FATAL_ERROR "SNAP7_TARBALL names ${SNAP7_TARBALL}, which does not exist")
@@ -61,6 +84,23 @@ if(NOT EXISTS ${snap7_tree}/deps/snap7/src/lib/snap7_libmain.cpp)
   file(ARCHIVE_EXTRACT INPUT ${tarball} DESTINATION ${snap7_dir}
        PATTERNS package/src/snap7.h package/deps/snap7/src package/deps/snap7/lgpl-3.0.txt
                 package/deps/snap7/gpl.txt package/LICENSE)
+  find_program(PATCH_PROGRAM patch)
+  if(NOT PATCH_PROGRAM)
+    message(FATAL_ERROR "patch is needed to apply our patches to snap7 (sudo apt-get install patch)")
+  endif()
+  file(REMOVE ${snap7_patched_stamp})
+  foreach(patch IN LISTS snap7_patches)
+    execute_process(
+      COMMAND ${PATCH_PROGRAM} -p1 --forward --batch --silent -i ${snap7_patch_dir}/${patch}
+      WORKING_DIRECTORY ${snap7_tree}
+      RESULT_VARIABLE patch_status
+      OUTPUT_VARIABLE patch_output
+      ERROR_VARIABLE patch_output)
+    if(NOT patch_status EQUAL 0)
+      message(FATAL_ERROR "snap7-patches/${patch} does not apply to ${SNAP7_PACKAGE} ${SNAP7_VERSION}:\n${patch_output}")
+    endif()
+  endforeach()
+  file(WRITE ${snap7_patched_stamp} "${snap7_patch_hashes}")
 endif()
 
 set(snap7_src ${snap7_tree}/deps/snap7/src)
