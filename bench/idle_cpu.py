@@ -22,11 +22,15 @@ outside the window, as it would while the user works in another program.
 With --online, only the setup screen is measured, twice: offline, and
 online against a test PLC (tavrino-test-plc on 127.0.0.1, polled every
 200 ms, one bit of the shown group changing every second); the target is
-at most 1 % of a core more online.
+at most 1 % of a core more online. --latency MS adds a third run, online
+through bench/latency_proxy.py holding each chunk MS ms each way (a process
+of its own, not counted in the window's time), and the S7 read requests
+per poll and the polls per second that the proxy saw while measuring.
 
 Usage: bench/idle_cpu.py [--seconds 60] [--program build/release/tavrino]
                          [--bare build/release/bare_window]
-                         [--online [--plc build/release/tavrino-test-plc]]
+                         [--online [--plc build/release/tavrino-test-plc]
+                                   [--latency MS]]
 Build the programs first:
   cmake --preset bench && cmake --build --preset bench --target tavrino bare_window
 """
@@ -39,6 +43,8 @@ import sys
 import tempfile
 import threading
 import time
+
+import latency_proxy
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCREEN = "-screen 0 1024x768x24"
@@ -85,9 +91,10 @@ def click_in_client(window, point):
                     "click", "1", "mousemove", "0", "0"], check=True)
 
 
-def idle_share(command, environment, seconds, click=None, before_end=None):
+def idle_share(command, environment, seconds, click=None, before_end=None, on_start=None):
     """Percent of one core over `seconds` of idling, after the window is up
-    (and the screen opened)."""
+    (and the screen opened). `on_start` is called as the measuring starts,
+    `before_end` as it ends."""
     program = command[0]
     process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=environment)
     try:
@@ -95,6 +102,8 @@ def idle_share(command, environment, seconds, click=None, before_end=None):
         time.sleep(2)  # start-up is not idle time
         click_in_client(window, click)
         time.sleep(2)
+        if on_start is not None:
+            on_start()
         start = cpu_seconds(process.pid)
         time.sleep(seconds)
         used = cpu_seconds(process.pid) - start
@@ -115,7 +124,28 @@ def requests_served(log):
     return max(numbers, default=1) - 1
 
 
-def online(program, plc_program, seconds):
+def through_proxy(program, port, environment, seconds, latency):
+    """The window's share online through the latency proxy, the proxy's own
+    share, and the proxy's counts at the start and the end of the
+    measuring."""
+    proxy = latency_proxy.spawn([port], latency, count=True)
+    try:
+        counts = {}
+
+        def mark(name):
+            counts[name] = (proxy.counts()[port], cpu_seconds(proxy.pid))
+
+        share = idle_share([program, "--connect", f"127.0.0.1:{proxy.ports[port]}"], environment, seconds,
+                           SETUP_BUTTON, before_end=lambda: mark("end"), on_start=lambda: mark("start"))
+    finally:
+        proxy.stop()
+    (first, cpu_first), (last, cpu_last) = counts["start"], counts["end"]
+    reads = last["reads"] - first["reads"]
+    polls = last["polls"] - first["polls"]
+    return share, 100.0 * (cpu_last - cpu_first) / seconds, reads, polls
+
+
+def online(program, plc_program, seconds, latency):
     plc = subprocess.Popen([plc_program], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
     port = int(plc.stdout.readline().split()[1])
     stop = threading.Event()
@@ -142,6 +172,13 @@ def online(program, plc_program, seconds):
                                       SETUP_BUTTON)
             print(f"  {'online, 200 ms, one bit changing every second':<44} {online_share:6.3f} %")
             print(f"  {'difference':<44} {online_share - offline_share:6.3f} %")
+            if latency is not None:
+                share, proxy_share, reads, polls = through_proxy(program, port, environment, seconds, latency)
+                print(f"  {f'online, 200 ms, through {latency:g} ms each way':<44} {share:6.3f} %")
+                print(f"  {'difference to offline':<44} {share - offline_share:6.3f} %")
+                per_poll = f"{reads / polls:.1f}" if polls else "no poll"
+                print(f"  S7 read requests per poll: {per_poll} ({reads} requests, {polls} polls, "
+                      f"{polls / seconds:.2f} polls/s); the proxy itself: {proxy_share:.2f} % of a core")
     finally:
         stop.set()
         flipper.join()
@@ -157,7 +194,10 @@ def main():
     parser.add_argument("--seconds", type=float, default=60)
     parser.add_argument("--online", action="store_true")
     parser.add_argument("--plc", default=os.path.join(HERE, "..", "build", "release", "tavrino-test-plc"))
+    parser.add_argument("--latency", type=float, help="with --online: also through a proxy, MS each way")
     args = parser.parse_args()
+    if args.latency is not None and not args.online:
+        parser.error("--latency goes with --online")
     if not os.environ.get("DISPLAY"):
         os.execvp("xvfb-run", ["xvfb-run", "-a", "-s", SCREEN, sys.executable, *sys.argv])
     program = os.path.abspath(args.program)
@@ -167,7 +207,7 @@ def main():
             sys.exit(f"{path} not found; build it first (see --help)")
 
     if args.online:
-        online(program, os.path.abspath(args.plc), args.seconds)
+        online(program, os.path.abspath(args.plc), args.seconds, args.latency)
         return
 
     owner = None
