@@ -4,11 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "plc_endpoint.h"
+#include "read_plan.h"
 
 namespace tavrino::live {
 
@@ -20,6 +23,8 @@ enum class LinkFailure {
     BlockMissing,  // the PLC has no DB59
     BlockTooShort, // DB59 is shorter than the panel's bytes
     AccessDenied,  // PUT/GET not allowed, optimized block access, protection
+    BadAnswer,     // an answer that does not match its request, or a PDU size no read fits
+    Stopped,       // the caller asked to stop between two requests
     Other,
 };
 
@@ -48,19 +53,42 @@ public:
         return pduSize_;
     }
 
-    // Reads bytes 0 to bytes.size() - 1 of DB59, as many requests as the
-    // PDU size needs. A failure that leaves the connection in doubt closes
-    // it, so that Connected() tells whether to connect again.
+    // The PDU size asked for; a PLC that agrees to more, or to less than
+    // kSmallestPdu, is refused.
+    static constexpr int kRequestedPdu = 480;
+
+    // Reads `runs` of DB59 into `image` at their own offsets (`image` must
+    // reach the end of the last run), in as few requests as the PDU allows;
+    // bytes outside the runs are left as they are. `stopping`, when given,
+    // is asked before each request. Every answer is checked against its
+    // request; a failure that leaves the connection in doubt closes it, so
+    // that Connected() tells whether to connect again.
+    std::optional<LinkError> ReadRuns(std::span<const ByteRun> runs, std::span<std::uint8_t> image,
+                                      const std::function<bool()>& stopping = {});
+    // Reads bytes 0 to bytes.size() - 1 of DB59.
     std::optional<LinkError> ReadPanelBlock(std::span<std::uint8_t> bytes);
+    // The requests that the last ReadRuns planned.
+    std::size_t PlannedRequests() const
+    {
+        return plan_.size();
+    }
 
 private:
     LinkError Failure(int code, bool connecting);
-    std::int32_t ReadableBytes(std::int32_t wanted);
+    LinkError RequestFailure(int code, std::size_t request);
+    LinkError ItemFailure(int code, std::size_t request, std::size_t item);
+    LinkError SetupFailure(int code);
+    std::string RequestName(std::size_t request) const;
+    std::optional<std::int32_t> ReadableBytes(std::int32_t wanted, std::optional<LinkError>& failure);
 
     std::uintptr_t client_ = 0;
     PlcEndpoint endpoint_;
     bool connected_ = false;
     int pduSize_ = 0;
+    // The plan for the runs last read at this PDU size.
+    std::vector<ByteRun> plannedRuns_;
+    int plannedPdu_ = 0;
+    std::vector<ReadRequest> plan_;
 };
 
 } // namespace tavrino::live

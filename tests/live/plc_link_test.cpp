@@ -44,9 +44,9 @@ TEST(PlcLink, ReadsThePanelBytesOfDb59InSeveralRequests)
 
 TEST(PlcLink, ReadsTheWholeBlockAtThePduThePlcImposes)
 {
-    // snap7's client proposes 480 bytes; a PLC that imposes less needs twice
-    // the requests, one that imposes more half of them.
-    for (const std::int32_t pdu : {240, 960}) {
+    // The link proposes 480 bytes; an S7-300 imposes 240, which takes twice
+    // the requests. More than was proposed is refused (hostile_plc_test).
+    for (const std::int32_t pdu : {240, 480}) {
         SCOPED_TRACE(pdu);
         TestPlc plc(TestPlc::Shape{.pduSize = pdu});
         PlcLink link;
