@@ -122,6 +122,9 @@ std::string_view EventName(live::WatchEventKind kind)
         return "change";
     case live::WatchEventKind::Lost:
         return "lost";
+    case live::WatchEventKind::Bytes:
+        // Only a poller without entries reports it; watch's have entries.
+        break;
     }
     return {};
 }

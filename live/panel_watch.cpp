@@ -49,9 +49,34 @@ void AppendValueEvents(std::vector<WatchEvent>& events, const std::vector<LiveEn
 
 } // namespace
 
+namespace {
+
+std::vector<ByteRun> RunsOfEntries(const std::vector<LiveEntry>& entries)
+{
+    std::vector<s7::BitSpan> spans;
+    spans.reserve(entries.size());
+    for (const LiveEntry& entry : entries) {
+        spans.push_back(entry.bits);
+    }
+    return RunsOf(spans);
+}
+
+} // namespace
+
 PanelWatch::PanelWatch(PlcEndpoint endpoint, std::chrono::milliseconds interval, Sink sink)
+    : PanelWatch(std::move(endpoint), interval, std::move(sink), LiveEntries(true), {})
+{}
+
+PanelWatch::PanelWatch(PlcEndpoint endpoint, std::chrono::milliseconds interval, Sink sink,
+                       std::vector<ByteRun> runs)
+    : PanelWatch(std::move(endpoint), interval, std::move(sink), {}, Joined(std::move(runs)))
+{}
+
+PanelWatch::PanelWatch(PlcEndpoint endpoint, std::chrono::milliseconds interval, Sink sink,
+                       std::vector<LiveEntry> entries, std::vector<ByteRun> runs)
     : endpoint_(std::move(endpoint)), interval_(interval), sink_(std::move(sink)),
-      entries_(LiveEntries(true)), thread_([this] { Run(); })
+      entries_(std::move(entries)), runs_(entries_.empty() ? std::move(runs) : RunsOfEntries(entries_)),
+      thread_([this] { Run(); })
 {}
 
 PanelWatch::~PanelWatch()
@@ -97,6 +122,25 @@ std::vector<std::uint8_t> PanelWatch::LatestBytes() const
     return latest_;
 }
 
+WatchImage PanelWatch::Latest() const
+{
+    const std::lock_guard lock(mutex_);
+    return {latest_, latestRuns_};
+}
+
+void PanelWatch::SetRuns(std::vector<ByteRun> runs)
+{
+    std::vector<ByteRun> joined = Joined(std::move(runs));
+    const std::lock_guard lock(mutex_);
+    runs_ = std::move(joined);
+}
+
+bool PanelWatch::Stopping() const
+{
+    const std::lock_guard lock(mutex_);
+    return stopping_;
+}
+
 bool PanelWatch::WaitUntil(steady_clock::time_point deadline)
 {
     std::unique_lock lock(mutex_);
@@ -115,8 +159,10 @@ void PanelWatch::Run()
     PlcLink link;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(PanelBlockBytes()));
     std::vector<std::uint8_t> previous; // as last read, kept over a loss; empty before the first read
-    bool away = true;                   // no read since the start or since the last loss
-    std::string reported;               // the reason last reported while away
+    std::vector<ByteRun> previousRuns;  // what `previous` holds
+    std::vector<ByteRun> runs;
+    bool away = true;     // no read since the start or since the last loss
+    std::string reported; // the reason last reported while away
     std::chrono::milliseconds pause = kFirstPause;
     steady_clock::time_point next = steady_clock::now();
     for (;;) {
@@ -125,9 +171,17 @@ void PanelWatch::Run()
             error = link.Connect(endpoint_);
         }
         if (!error) {
-            error = link.ReadPanelBlock(bytes);
+            {
+                const std::lock_guard lock(mutex_);
+                runs = runs_;
+            }
+            // A stop is not held up by the requests still to come.
+            error = link.ReadRuns(runs, bytes, [this] { return Stopping(); });
         }
         WatchBatch batch{std::chrono::system_clock::now(), {}};
+        if (error && error->failure == LinkFailure::Stopped) {
+            return;
+        }
         if (error) {
             // A PLC that answers but whose DB59 cannot be read is tried
             // again from a new connection, like one that is gone.
@@ -159,7 +213,13 @@ void PanelWatch::Run()
             if (away) {
                 batch.events.push_back({.kind = WatchEventKind::Connected, .pduSize = link.PduSize()});
             }
-            AppendValueEvents(batch.events, entries_, previous, bytes);
+            if (entries_.empty()) {
+                if (!away && (bytes != previous || runs != previousRuns)) {
+                    batch.events.push_back({.kind = WatchEventKind::Bytes});
+                }
+            } else {
+                AppendValueEvents(batch.events, entries_, previous, bytes);
+            }
             const auto changes = static_cast<std::uint64_t>(
                 std::count_if(batch.events.begin(), batch.events.end(),
                               [](const WatchEvent& event) { return event.kind == WatchEventKind::Change; }));
@@ -172,12 +232,14 @@ void PanelWatch::Run()
                 status_.changes += changes;
                 status_.failedAttempts = 0;
                 latest_ = bytes;
+                latestRuns_ = runs;
                 recentPolls_.push_back(now);
                 while (now - recentPolls_.front() > RateWindow(interval_)) {
                     recentPolls_.pop_front();
                 }
             }
             previous = bytes;
+            previousRuns = runs;
             away = false;
             reported.clear();
             pause = kFirstPause;

@@ -17,6 +17,7 @@
 
 #include "panel_image.h"
 #include "plc_endpoint.h"
+#include "read_plan.h"
 
 namespace tavrino::live {
 
@@ -25,13 +26,14 @@ enum class WatchEventKind {
     State,     // after the first connection, an entry that is set (a bit 1, a value not 0): newValue
     Change,    // an entry whose value differs from the last read: oldValue, newValue
     Lost,      // the PLC could not be reached or read: reason
+    Bytes,     // a poller without entries: the bytes read differ from the last read
 };
 
 // Each member has an initializer, so that an event names only its own
 // ({.kind = WatchEventKind::Lost, .reason = ...}).
 struct WatchEvent {
     WatchEventKind kind = WatchEventKind::Change;
-    std::size_t entry = 0;  // State, Change: the index in PanelWatch::Entries()
+    std::size_t entry = 0;  // State, Change: the index in LiveEntries(true)
     std::string oldValue{}; // Change: as ValueText writes it
     std::string newValue{}; // State, Change
     int pduSize = 0;        // Connected: the PDU size the PLC agreed to, in bytes
@@ -43,6 +45,13 @@ struct WatchEvent {
 struct WatchBatch {
     std::chrono::system_clock::time_point time; // when the read (or the attempt) ended
     std::vector<WatchEvent> events;
+};
+
+// DB59's bytes as last read: the whole image, of which only `runs` were
+// read (the rest is 0, or what an earlier set of runs read).
+struct WatchImage {
+    std::vector<std::uint8_t> bytes;
+    std::vector<ByteRun> runs;
 };
 
 struct WatchStatus {
@@ -65,10 +74,16 @@ public:
     static constexpr std::chrono::milliseconds kFirstPause{500};
     static constexpr std::chrono::milliseconds kLongestPause{5000};
 
-    // Starts polling `endpoint` at once, a read every `interval`. `sink` is
-    // called on the poller's thread with each batch that holds an event (a
-    // poll that found no change calls nothing); it must not call Stop().
+    // Starts polling `endpoint` at once, a read every `interval`, of the
+    // bytes of LiveEntries(true), the panel's items and the named areas.
+    // `sink` is called on the poller's thread with each batch that holds an
+    // event (a poll that found no change calls nothing); it must not call
+    // Stop().
     PanelWatch(PlcEndpoint endpoint, std::chrono::milliseconds interval, Sink sink);
+    // The same for `runs` only, with a Bytes event for a read that found
+    // them changed instead of an event for each entry.
+    PanelWatch(PlcEndpoint endpoint, std::chrono::milliseconds interval, Sink sink,
+               std::vector<ByteRun> runs);
     // Stop().
     ~PanelWatch();
     PanelWatch(const PanelWatch&) = delete;
@@ -86,15 +101,16 @@ public:
     // Thread-safe: a copy of DB59's bytes as last read; empty before the
     // first read. Kept while the PLC is away.
     std::vector<std::uint8_t> LatestBytes() const;
-    // What the events' `entry` indexes: LiveEntries(true), the panel's
-    // items and the named areas.
-    const std::vector<LiveEntry>& Entries() const
-    {
-        return entries_;
-    }
+    WatchImage Latest() const;
+    // Thread-safe: the runs that the next poll reads (a poller without
+    // entries).
+    void SetRuns(std::vector<ByteRun> runs);
 
 private:
+    PanelWatch(PlcEndpoint endpoint, std::chrono::milliseconds interval, Sink sink,
+               std::vector<LiveEntry> entries, std::vector<ByteRun> runs);
     void Run();
+    bool Stopping() const;
     // Waits until `deadline` or a request to stop; false when stopping.
     bool WaitUntil(std::chrono::steady_clock::time_point deadline);
     void Report(WatchBatch batch) const;
@@ -109,6 +125,8 @@ private:
     bool stopping_ = false;
     WatchStatus status_;
     std::vector<std::uint8_t> latest_;
+    std::vector<ByteRun> latestRuns_; // what latest_ holds
+    std::vector<ByteRun> runs_;       // what the next poll reads
     std::deque<std::chrono::steady_clock::time_point> recentPolls_;
 
     // Last: it starts polling once everything above is there.

@@ -33,6 +33,8 @@ std::string Line(const WatchEvent& event)
         return "change " + entries.at(event.entry).address + ' ' + event.oldValue + ' ' + event.newValue;
     case WatchEventKind::Lost:
         return "lost " + event.reason;
+    case WatchEventKind::Bytes:
+        return "bytes";
     }
     return {};
 }
