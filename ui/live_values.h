@@ -4,25 +4,40 @@
 // a PLC.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "live/panel_image.h"
+#include "live/read_plan.h"
 #include "s7/address.h"
 
 namespace tavrino {
 
 class LiveValues {
 public:
-    explicit LiveValues(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    // `read`: the runs of `bytes` that were read from the PLC (joined);
+    // nothing when all of them were.
+    explicit LiveValues(std::vector<std::uint8_t> bytes, std::optional<std::vector<live::ByteRun>> read = {})
+        : m_bytes(std::move(bytes)), m_read(std::move(read))
+    {}
 
-    // True when the PLC's bytes reach `address`.
+    // True when `address` lies in the bytes read from the PLC: a value is
+    // shown only where it was read, never one that was not.
     bool Holds(const s7::DataAddress& address) const
     {
-        return address.byte >= 0 &&
-               static_cast<std::size_t>(address.byte) + s7::ByteCount(address.width) <= m_bytes.size();
+        const std::int64_t end = std::int64_t{address.byte} + s7::ByteCount(address.width);
+        if (address.byte < 0 || end > static_cast<std::int64_t>(m_bytes.size())) {
+            return false;
+        }
+        if (!m_read) {
+            return true;
+        }
+        return std::any_of(m_read->begin(), m_read->end(), [&](const live::ByteRun& run) {
+            return run.start <= address.byte && end <= run.End();
+        });
     }
     // A bit's state; for a wider address, whether any of its bits is 1.
     bool IsSet(const s7::DataAddress& address) const
@@ -42,6 +57,7 @@ public:
 
 private:
     std::vector<std::uint8_t> m_bytes;
+    std::optional<std::vector<live::ByteRun>> m_read;
 };
 
 // The setup line word holds its number in BCD, as the panel writes it

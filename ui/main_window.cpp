@@ -199,16 +199,22 @@ void TForm1::RunHandler(const std::function<void()>& handler)
     }
 }
 
-void TForm1::SetLiveValues(std::optional<std::vector<std::uint8_t>> bytes)
+void TForm1::SetLiveValues(std::optional<std::vector<std::uint8_t>> bytes,
+                           std::optional<std::vector<live::ByteRun>> read)
 {
     if (bytes) {
-        m_live = std::make_unique<LiveValues>(std::move(*bytes));
+        m_live = std::make_unique<LiveValues>(std::move(*bytes), std::move(read));
     } else {
         m_live.reset();
     }
     for (Screen* screen : m_screens) {
         screen->ShowLive(m_live.get());
     }
+}
+
+void TForm1::ReadLiveAlso(const std::optional<s7::DataAddress>& address)
+{
+    Connection->ReadAlso(address);
 }
 
 void TForm1::ConnectTo(const live::PlcEndpoint& endpoint)
@@ -235,7 +241,11 @@ void TForm1::OnlineUpdated()
 {
     Trennen1->setEnabled(Connection->Online());
     StatusBar1->SetOnlineText(Connection->StatusText());
-    SetLiveValues(Connection->Bytes());
+    if (std::optional<live::WatchImage> image = Connection->Image()) {
+        SetLiveValues(std::move(image->bytes), std::move(image->runs));
+    } else {
+        SetLiveValues(std::nullopt);
+    }
 }
 
 void TForm1::MenueBeenden1Click()

@@ -68,9 +68,12 @@ public:
     {
         return m_live.get();
     }
+    void ReadLiveAlso(const std::optional<s7::DataAddress>& address) override;
     // DB59 as just read from the PLC, or nothing when the window goes
     // offline: every screen marks it, or takes its marks away.
-    void SetLiveValues(std::optional<std::vector<std::uint8_t>> bytes);
+    // `read`: the runs of `bytes` read from the PLC; nothing when all were.
+    void SetLiveValues(std::optional<std::vector<std::uint8_t>> bytes,
+                       std::optional<std::vector<live::ByteRun>> read = std::nullopt);
 
     QWidget* Client; // the client area above the status bar
     StatusBar* StatusBar1;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <type_traits>
 
 #include "ui/live_values.h"
@@ -32,6 +33,9 @@ public:
     virtual void RunHandler(const std::function<void()>& handler) = 0;
     // DB59 as last read from the PLC; null while offline.
     virtual const LiveValues* Live() const = 0;
+    // Online, reads `address` too, which is none of the panel's items (the
+    // identify panel's bit); nothing for none.
+    virtual void ReadLiveAlso(const std::optional<s7::DataAddress>& address) = 0;
 
 protected:
     ~ScreenHost() = default;

@@ -2,6 +2,7 @@
 // the status bar, a PLC that stops answering or is stopped and started
 // again, disconnecting, and the connect dialog from the keyboard.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include "ui/connect_dialog.h"
 #include "ui/main_window.h"
 #include "ui/screens/fault_message_screen.h"
+#include "ui/screens/search_bit_panel.h"
 #include "ui/screens/switch_on_screen.h"
 #include "ui/screens/workpiece_counter_screen.h"
 #include "ui/status_bar.h"
@@ -182,6 +184,55 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(form.Live() != nullptr, 10000);
         QCOMPARE(FilledRows(form.FaultMessages->StringGrid4, 0), QList<int>{0});
         QTRY_VERIFY(form.StatusBar1->OnlineText().endsWith(QStringLiteral(" Abfragen/s")));
+    }
+
+    void theIdentifiedBitIsReadThoughNoItemHoldsIt()
+    {
+        // Byte 3000 holds none of the panel's items, so the window does not
+        // read it until the identify panel asks for it; until then its lamp
+        // shows nothing rather than a value that was never read.
+        const std::int32_t byte = 3000;
+        for (const PanelItem& item : Catalogue().Items()) {
+            QVERIFY(item.address.byte + static_cast<std::int32_t>(s7::ByteCount(item.address.width)) <=
+                        byte ||
+                    item.address.byte > byte);
+        }
+        TestPlc plc({.pattern = false});
+        plc.SetBit(byte, 6, true);
+        FakeClipboard clipboard;
+        TForm1 form(clipboard);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.ConnectTo(Loopback(plc.Port()));
+        QTRY_VERIFY(form.Live() != nullptr);
+        QVERIFY(!form.Live()->Holds(s7::DataAddress{.width = s7::Width::Bit, .byte = byte, .bit = 6}));
+
+        Click(form.Selection.ButtonSearchBit);
+        form.SearchBit->EditSearchBit->setText(QStringLiteral("3000.6"));
+        QTest::keyClick(form.SearchBit->EditSearchBit, Qt::Key_Return);
+        QTRY_COMPARE(LampText(form.SearchBit->IdentifiedBitLamp), QStringLiteral("1"));
+        plc.SetBit(byte, 6, false);
+        QTRY_COMPARE(LampText(form.SearchBit->IdentifiedBitLamp), QStringLiteral("0"));
+    }
+
+    void closingTheWindowDoesNotWaitForAPlc()
+    {
+        // A read that hangs for a minute: the window goes at once, and the
+        // poller, ending on its own thread, reaches nothing of it.
+        SilentPeer silent;
+        {
+            FakeClipboard clipboard;
+            auto form = std::make_unique<TForm1>(clipboard);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+            form->ConnectTo(Loopback(silent.Port(), 60000));
+            QTest::qWait(100);
+            QElapsedTimer closing;
+            closing.start();
+            form.reset();
+            QVERIFY2(closing.elapsed() < 30000, "the window waited for the PLC's timeout");
+        }
+        QTest::qWait(50);
     }
 
     void theConnectDialogWorksFromTheKeyboardAndRemembers()

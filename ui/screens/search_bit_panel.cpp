@@ -72,6 +72,7 @@ void SearchBitPanel::ButtonStartSearchBitClick()
     LabelSuch->setText(QString::fromStdString(result.resultText));
     LabelSuch->adjustSize();
     m_identified = result.rejected ? std::nullopt : std::optional(Bit(result.byte, result.bit));
+    m_host.ReadLiveAlso(m_identified);
     ShowLive(m_host.Live());
     EditSearchBit->setFocus(Qt::OtherFocusReason);
 }
@@ -81,6 +82,7 @@ void SearchBitPanel::EditSearchBitChange()
     LabelSuch->setText(QStringLiteral("-"));
     LabelSuch->adjustSize();
     m_identified.reset();
+    m_host.ReadLiveAlso(std::nullopt);
     ShowLive(m_host.Live());
 }
 
