@@ -18,10 +18,14 @@ value, in the order of map. Columns: screen, item, address, value,
 meaning; a bit is 0 or 1, a byte, word or double word its unsigned
 decimal value. --all adds every named area of DB59 that holds no item
 (screen empty; an area longer than a double word as an ANY pointer with
-its bytes in hexadecimal). DB59's 4344 bytes take several requests, so
-the values are not one instant of the PLC. Only reads: nothing is ever
+its bytes in hexadecimal). DB59's 4344 bytes take 10 requests at a PDU
+of 480 bytes, 20 at 240; each request is answered at one point of the
+PLC's cycle, but the values of two requests are not one instant of the
+PLC. Every answer is checked against its request: a malformed one is an
+error that says what was wrong, never a value. Only reads: nothing is ever
 written to the PLC. Exit status 3 when the PLC cannot be read (refused,
-no answer, no DB59, DB59 too short, access denied), with the reason.
+no answer, no DB59, DB59 too short, access denied, an answer that does
+not match its request), with the reason.
 --excel      CSV for a spreadsheet: UTF-8 with a byte-order mark, ';'
              between cells, CRLF line ends
 )";

@@ -31,8 +31,12 @@ constexpr std::string_view kWatchHelp =
 event as it happens, until Ctrl+C or SIGTERM; then it closes the output,
 writes a summary on standard error (per PLC its polls, changes and
 losses, and the time watched) and exits with 0. Only reads: nothing is
-ever written to a PLC. Each poll reads DB59's 4344 bytes in several
-requests, so its values are not one instant of the PLC. A PLC is named
+ever written to a PLC. Each poll reads the bytes of DB59 that hold an
+item or a named area, several items to a request: 5 requests at a PDU of
+480 bytes, 10 at 240. Each request is answered at one point of the PLC's
+cycle, but a poll's values are not one instant of the PLC. An answer that
+does not match its request is a lost row with what was wrong, and the PLC
+is connected again: no value of it is taken. A PLC is named
 NAME in the rows, else HOST[:PORT]; no two may share a name. The PLC
 options apply to every PLC.
 Columns: time (local, ISO 8601 with milliseconds and the UTC offset),

@@ -402,6 +402,7 @@ LinkError PlcLink::RequestFailure(int code, std::size_t request)
     const std::string answer =
         "the answer of the PLC at " + endpoint_.Name() + " to " + RequestName(request) + " ";
     const int items = static_cast<int>(plan_[request].size());
+    const int pdu = pduSize_; // before a disconnect forgets it
     const int client = code & kClientPart;
     if (fault.Kind == afHeaderError && client != static_cast<int>(errCliInvalidPlcAnswer)) {
         // The PLC understood the job and refused it: the connection is sound.
@@ -423,7 +424,7 @@ LinkError PlcLink::RequestFailure(int code, std::size_t request)
     const int iso = code & kIsoPart;
     if ((code & kSocketPart) == 0 && iso == static_cast<int>(errIsoPduOverflow)) {
         return {LinkFailure::BadAnswer,
-                answer + "is longer than the agreed PDU of " + std::to_string(pduSize_)};
+                answer + "is longer than the agreed PDU of " + std::to_string(pdu)};
     }
     if ((code & kSocketPart) == 0 &&
         (iso == static_cast<int>(errIsoInvalidPDU) || iso == static_cast<int>(errIsoShortPacket) ||
