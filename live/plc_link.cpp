@@ -423,8 +423,7 @@ LinkError PlcLink::RequestFailure(int code, std::size_t request)
     }
     const int iso = code & kIsoPart;
     if ((code & kSocketPart) == 0 && iso == static_cast<int>(errIsoPduOverflow)) {
-        return {LinkFailure::BadAnswer,
-                answer + "is longer than the agreed PDU of " + std::to_string(pdu)};
+        return {LinkFailure::BadAnswer, answer + "is longer than the agreed PDU of " + std::to_string(pdu)};
     }
     if ((code & kSocketPart) == 0 &&
         (iso == static_cast<int>(errIsoInvalidPDU) || iso == static_cast<int>(errIsoShortPacket) ||
@@ -446,6 +445,14 @@ LinkError PlcLink::ItemFailure(int code, std::size_t request, std::size_t item)
         const std::optional<std::int32_t> readable = ReadableBytes(wanted, failure);
         if (!readable) {
             return *failure;
+        }
+        if (*readable >= wanted) {
+            const ByteRun& run = plan_[request][item];
+            return LinkError{LinkFailure::BadAnswer,
+                             "the PLC at " + endpoint_.Name() + " answered " + RequestName(request) +
+                                 " with \"address out of range\" for bytes " + std::to_string(run.start) +
+                                 " to " + std::to_string(run.End() - 1) + ", though " + PanelBlockName() +
+                                 " reaches byte " + std::to_string(wanted - 1)};
         }
         if (*readable > 0) {
             return LinkError{LinkFailure::BlockTooShort, PanelBlockName() + " has " +
@@ -507,6 +514,15 @@ std::optional<std::int32_t> PlcLink::ReadableBytes(std::int32_t wanted, std::opt
                       : Failure(code, false);
         return std::nullopt;
     };
+    // A block that reaches its last byte is whole: the refusal was of
+    // something else.
+    const std::optional<bool> whole = wanted > 0 ? readable(wanted) : false;
+    if (!whole) {
+        return std::nullopt;
+    }
+    if (*whole) {
+        return wanted;
+    }
     std::int32_t low = 0;       // bytes known readable
     std::int32_t high = wanted; // bytes known not readable
     while (high - low > 1) {

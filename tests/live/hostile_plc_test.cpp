@@ -161,7 +161,8 @@ std::vector<Case> Cases()
         error("ReturnCode0x00", Answers(third, [](Reply& r) { r.items.front() = Failed(0x00); }),
               "return code 0x00"),
         // DB59 is whole, so what the link makes of the PLC's word is its own.
-        error("ReturnCode0x05", Answers(third, [](Reply& r) { r.items.front() = Failed(0x05); }), ""),
+        error("ReturnCode0x05", Answers(third, [](Reply& r) { r.items.front() = Failed(0x05); }),
+              "\"address out of range\" for bytes 924 to 1385, though DB59 reaches byte 4343"),
         error("ReturnCode0x0A", Answers(third, [](Reply& r) { r.items.front() = Failed(0x0A); }),
               "does not exist"),
         error("ReturnCode0x03", Answers(third, [](Reply& r) { r.items.front() = Failed(0x03); }),
