@@ -446,6 +446,19 @@ INSTANTIATE_TEST_SUITE_P(
 // Random bytes of the headers of random answers changed: TPKT, COTP, the S7
 // header and parameters, the items' headers, the setup answer. Never the
 // data: S7 has no checksum, so no one could tell a changed value.
+TEST(HostileWatchStop, IsSeenBetweenTwoRequestsOfAPoll)
+{
+    // A slow PLC: each answer comes after 100 ms, and a poll of watch's
+    // entries takes several requests. A stop must not wait for the rest of
+    // the poll, only for the request in flight.
+    HostilePlc plc({.on = Requests::Every(), .mangle = [](Reply&) { std::this_thread::sleep_for(100ms); }});
+    PanelWatch watch(testing::Loopback(plc.Port(), 2000), 10ms, {});
+    ASSERT_TRUE(testing::Eventually([&] { return plc.Reads() >= 2; }));
+    const int asked = plc.Reads();
+    watch.Stop();
+    EXPECT_LE(plc.Reads(), asked + 1);
+}
+
 TEST(HostileCampaign, ChangedHeadersGiveAnErrorOrTheRightValues)
 {
     constexpr int kRuns = 300;
