@@ -12,10 +12,12 @@ SIGINT or the end of its standard input.
 
 With --count it also reads the S7 traffic from client to server and counts,
 per target: connections, TPKT packets, S7 read requests, the items they ask
-for, and poll starts (read requests whose first item starts at byte 0 of
-DB59: a read of the whole block starts there). On SIGUSR1, and when it
-ends, it prints "count TARGET connections=C packets=P reads=R items=I
-polls=S" for each target and then "counted".
+for, and polls. A poller asks the same requests in every poll, so a poll is
+counted at each read request that asks for the same items as a first one:
+the connection's first read request, and after each SIGUSR1 the next one
+(a window that changes screens changes what it reads). On SIGUSR1, and
+when it ends, it prints "count TARGET connections=C packets=P reads=R
+items=I polls=S" for each target and then "counted".
 
 As a module: spawn(targets, delay_ms, count=False) starts it as a process of
 its own, so that its CPU time is not the measured process's, and returns a
@@ -38,8 +40,6 @@ import threading
 import time
 
 LOOPBACK = "127.0.0.1"
-PANEL_BLOCK = 59
-AREA_DB = 0x84
 COUNT_FIELDS = ("connections", "packets", "reads", "items", "polls")
 
 
@@ -91,6 +91,7 @@ class S7Counter:
         self.buffer = bytearray()
         self.packets = self.reads = self.items = self.polls = 0
         self.lost = False  # not TPKT: nothing more is counted on this connection
+        self.first = None  # the parameters of the read request that counts a poll
 
     def feed(self, data):
         if self.lost:
@@ -110,8 +111,9 @@ class S7Counter:
     def _packet(self, packet):
         self.packets += 1
         # TPKT (4 bytes), COTP (its length byte, then the type: F0 is data),
-        # then the S7 header: 0x32, type 1 (a job), 8 more bytes; then the
-        # parameters: function 4 (read), item count, items of 12 bytes.
+        # then the S7 header: 0x32, type 1 (a job), a request number of its
+        # own and the parameters' length; then the parameters: function 4
+        # (read), item count, the items.
         s7 = 5 + packet[4]
         if len(packet) < s7 + 12 or packet[5] != 0xF0 or packet[s7] != 0x32 or packet[s7 + 1] != 1:
             return
@@ -119,9 +121,10 @@ class S7Counter:
             return
         self.reads += 1
         self.items += packet[s7 + 11]
-        item = packet[s7 + 12:s7 + 24]
-        if (len(item) == 12 and item[0] == 0x12 and int.from_bytes(item[6:8], "big") == PANEL_BLOCK
-                and item[8] == AREA_DB and item[9:12] == b"\0\0\0"):
+        parameters = packet[s7 + 10:s7 + 10 + int.from_bytes(packet[s7 + 6:s7 + 8], "big")]
+        if self.first is None:
+            self.first = parameters
+        if parameters == self.first:
             self.polls += 1
 
 
@@ -224,6 +227,8 @@ class LatencyProxy:
             counters = [link.counter for link in links]
             values = [len(links)] + [sum(getattr(c, name) for c in counters) for name in COUNT_FIELDS[1:]]
             print(f"count {target} " + " ".join(f"{n}={v}" for n, v in zip(COUNT_FIELDS, values)))
+            for counter in counters:
+                counter.first = None
         print("counted", flush=True)
 
     def close(self):
