@@ -20,8 +20,8 @@ Figures of a run:
     proxy's is shown apart);
   - polls/s: all PLCs' polls by watch's summary at its end (stderr,
     "NAME: N polls, ...") over the time it says it watched, and per PLC;
-  - requests/poll: the S7 read requests the proxy saw over the polls whose
-    first request it saw (only through the proxy);
+  - requests/poll: the S7 read requests the proxy saw over the polls it
+    counted (only through the proxy; see bench/latency_proxy.py);
   - peak memory: watch's peak resident set (VmHWM).
 
 Usage: bench/live_watch.py [--seconds 30] [--counts 1,32] [--latencies 0]
