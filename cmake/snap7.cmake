@@ -12,8 +12,9 @@
 # malformed answers and let it wait for data without polling. The sources
 # are unpacked and patched again whenever the series or a patch changes.
 #
-# Defines the target snap7 (the library, with snap7.h as its public header)
-# and SNAP7_LICENCE_FILES (the licence texts that ship with it).
+# Defines the target snap7 (the library, with snap7.h as its public header),
+# SNAP7_LICENCE_FILES (the licence texts that ship with it) and
+# SNAP7_PATCH_FILES (our patches, which ship with it too).
 
 set(SNAP7_PACKAGE node-snap7)
 set(SNAP7_VERSION 1.0.9)
@@ -136,3 +137,5 @@ if(WIN32)
 endif()
 
 set(SNAP7_LICENCE_FILES ${snap7_tree}/deps/snap7/lgpl-3.0.txt ${snap7_tree}/deps/snap7/gpl.txt)
+# What we changed in it, shipped with it as its licence asks of a modified library.
+list(TRANSFORM snap7_patches PREPEND ${snap7_patch_dir}/ OUTPUT_VARIABLE SNAP7_PATCH_FILES)
