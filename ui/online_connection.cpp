@@ -70,7 +70,11 @@ std::vector<live::ByteRun> ItemRuns()
 
 } // namespace
 
-OnlineConnection::OnlineConnection(QObject* parent) : QObject(parent), m_itemRuns(ItemRuns()) {}
+OnlineConnection::OnlineConnection(QObject* parent) : QObject(parent), m_itemRuns(ItemRuns())
+{
+    m_reaper.setInterval(std::chrono::seconds(1));
+    connect(&m_reaper, &QTimer::timeout, this, &OnlineConnection::JoinEnded);
+}
 
 OnlineConnection::~OnlineConnection()
 {
@@ -136,6 +140,7 @@ void OnlineConnection::EndPoller()
                             done->store(true);
                         }),
                         done});
+    m_reaper.start();
 }
 
 void OnlineConnection::JoinEnded()
@@ -147,6 +152,9 @@ void OnlineConnection::JoinEnded()
         ending.thread.join();
         return true;
     });
+    if (m_ending.empty()) {
+        m_reaper.stop();
+    }
 }
 
 std::optional<live::WatchImage> OnlineConnection::Image() const

@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -82,6 +83,8 @@ private:
         std::shared_ptr<std::atomic<bool>> done;
     };
     std::vector<Ending> m_ending;
+    // Joins the ending threads once they are done, while there are any.
+    QTimer m_reaper;
 };
 
 } // namespace tavrino
