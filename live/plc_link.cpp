@@ -404,7 +404,8 @@ LinkError PlcLink::RequestFailure(int code, std::size_t request)
     const int items = static_cast<int>(plan_[request].size());
     const int pdu = pduSize_; // before a disconnect forgets it
     const int client = code & kClientPart;
-    if (fault.Kind == afHeaderError && client != static_cast<int>(errCliInvalidPlcAnswer)) {
+    if (fault.Kind == afHeaderError && client != static_cast<int>(errCliInvalidPlcAnswer) &&
+        (code & (kIsoPart | kSocketPart)) == 0) {
         // The PLC understood the job and refused it: the connection is sound.
         if (client == static_cast<int>(errCliFunNotAvailable) ||
             client == static_cast<int>(errCliNeedPassword) ||

@@ -446,6 +446,30 @@ INSTANTIATE_TEST_SUITE_P(
 // Random bytes of the headers of random answers changed: TPKT, COTP, the S7
 // header and parameters, the items' headers, the setup answer. Never the
 // data: S7 has no checksum, so no one could tell a changed value.
+TEST(HostileLinkAfterARefusal, AFailureOfTheNextReadIsItsOwn)
+{
+    // Request 3 is refused in its header, which leaves the connection
+    // sound; then the PLC stops answering. The second read's sentence is
+    // about the silence, not the refusal before it.
+    HostilePlc plc({.on = Requests::Every(), .mangle = [](Reply& r) {
+                        if (r.request == 3) {
+                            r.errorClass = 0x85;
+                            r.parameters = false;
+                        } else if (r.request > 3) {
+                            r.delivery = Delivery::Nothing;
+                        }
+                    }});
+    PlcLink link;
+    std::vector<std::uint8_t> bytes(4344);
+    const std::optional<LinkError> refused = Read(link, plc.Port(), bytes);
+    ASSERT_NE(refused, std::nullopt);
+    EXPECT_NE(refused->text.find("error class 0x85"), std::string::npos) << refused->text;
+    ASSERT_TRUE(link.Connected());
+    const std::optional<LinkError> silent = link.ReadPanelBlock(bytes);
+    ASSERT_NE(silent, std::nullopt);
+    EXPECT_NE(silent->text.find("no answer"), std::string::npos) << silent->text;
+}
+
 TEST(HostileWatchStop, IsSeenBetweenTwoRequestsOfAPoll)
 {
     // A slow PLC: each answer comes after 100 ms, and a poll of watch's
