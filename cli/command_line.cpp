@@ -54,7 +54,8 @@ PLC options (read, watch):
       S7-1500 has its CPU in slot 1, and needs PUT/GET communication
       allowed and DB59 without optimized block access
   --timeout MS
-      how long to wait for the PLC, 10 to 600000 ms (default 2000)
+      how long to wait for the PLC, 10 to 600000 ms (default 2000): for
+      the connection, for each answer, and for a host name to resolve
 
 Address spellings (identify, annotate, coverage), in any case:
   spelling     example                    what it means
