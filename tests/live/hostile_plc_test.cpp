@@ -15,6 +15,7 @@
 #include "live/panel_watch.h"
 #include "live/plc_link.h"
 #include "live_test_support.h"
+#include "pattern_values.h"
 #include "run_command_line.h"
 #include "test_plc.h"
 
@@ -318,35 +319,8 @@ TEST_P(HostileLink, GivesTheRightValuesOrSaysWhatIsWrong)
 INSTANTIATE_TEST_SUITE_P(Rows, HostileLink, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.name; });
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-// The value of DB59.DBX, DBB, DBW or DBD in the pattern, from the address.
-std::string PatternValue(const std::string& address)
-{
-    const std::string rest = address.substr(std::string("DB59.DB").size());
-    const std::size_t point = rest.find('.');
-    const int byte = std::stoi(rest.substr(1, point - 1));
-    if (rest[0] == 'X') {
-        const int bit = std::stoi(rest.substr(point + 1));
-        return std::to_string(PatternByte(static_cast<std::size_t>(byte)) >> bit & 1);
-    }
-    const int bytes = rest[0] == 'B' ? 1 : rest[0] == 'W' ? 2 : 4;
-    std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i) {
-        value = value << 8 | PatternByte(static_cast<std::size_t>(byte + i));
-    }
-    return std::to_string(value);
-}
+using testing::PatternValue;
+using testing::Split;
 
 class HostileRead : public ::testing::TestWithParam<Case> {};
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "pattern_values.h"
 #include "run_command_line.h"
 #include "test_plc.h"
 
@@ -17,37 +18,8 @@ std::string Loopback(std::uint16_t port)
     return "127.0.0.1:" + std::to_string(port);
 }
 
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
-// The value of a STEP 7 address in the test PLC's pattern, worked out from
-// the address text alone.
-std::string PatternValue(const std::string& address)
-{
-    const std::string rest = address.substr(std::string("DB59.DB").size());
-    const char size = rest[0];
-    const std::size_t point = rest.find('.');
-    const int byte = std::stoi(rest.substr(1, point - 1));
-    if (size == 'X') {
-        const int bit = std::stoi(rest.substr(point + 1));
-        return std::to_string((testing::PatternByte(static_cast<std::size_t>(byte)) >> bit) & 1);
-    }
-    const int bytes = size == 'B' ? 1 : size == 'W' ? 2 : 4;
-    std::uint64_t value = 0;
-    for (int i = 0; i < bytes; ++i) {
-        value = value << 8 | testing::PatternByte(static_cast<std::size_t>(byte + i));
-    }
-    return std::to_string(value);
-}
+using testing::PatternValue;
+using testing::Split;
 
 TEST(ReadCommand, PrintsEveryItemWithTheValueThePlcHolds)
 {
