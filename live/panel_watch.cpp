@@ -47,10 +47,6 @@ void AppendValueEvents(std::vector<WatchEvent>& events, const std::vector<LiveEn
     }
 }
 
-} // namespace
-
-namespace {
-
 std::vector<ByteRun> RunsOfEntries(const std::vector<LiveEntry>& entries)
 {
     std::vector<s7::BitSpan> spans;
