@@ -88,6 +88,9 @@ int RunCoverage(std::span<const std::string_view> arguments, std::istream& in, s
 
     ProgramFiles files(operands, in);
     const std::span<const std::string_view> names = files.Names();
+    if (!files.AllOpen(err)) {
+        return kExitUsage;
+    }
     const plc::ReaderOptions sourceOptions = files.OptionsFor(symbol, err);
     FileTags read;
     try {

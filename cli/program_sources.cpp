@@ -321,6 +321,18 @@ std::optional<std::vector<std::string>> ProgramFiles::RegularFiles(const std::st
     return paths;
 }
 
+bool ProgramFiles::AllOpen(std::ostream& err) const
+{
+    bool all = true;
+    for (const File& file : files_) {
+        if (!file.error.empty()) {
+            err << kProgram << ": error: " << file.error << ".\n";
+            all = false;
+        }
+    }
+    return all;
+}
+
 plc::ReaderOptions ProgramFiles::OptionsFor(const std::string& symbol, std::ostream& err)
 {
     plc::ReaderOptions options;

@@ -86,6 +86,11 @@ public:
     {
         return files_[file].error;
     }
+    // Says on `err`, an error line each, why each FILE that cannot be
+    // opened cannot be; false when there was one. Called before anything
+    // is read or written, so that a wrong name costs no half-written output
+    // and is the first thing said.
+    bool AllOpen(std::ostream& err) const;
 
     // What the readers are told: the parameters of the blocks declared among
     // the FILEs, the symbol of DB59 and its members, laid out from its

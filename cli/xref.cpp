@@ -95,18 +95,9 @@ int RunXref(std::span<const std::string_view> arguments, std::istream& in, std::
     CheckStandardInputOnce(files, "xref");
     const OutputFormat format = formatOption.Format(OutputFormat::Csv);
 
-    // Every file is opened before the first row, so that a wrong name costs
-    // no half-written output.
     ProgramFiles sources(files, in);
     const std::span<const std::string_view> names = sources.Names();
-    bool unopened = false;
-    for (std::size_t file = 0; file < names.size(); ++file) {
-        if (!sources.OpenError(file).empty()) {
-            err << kProgram << ": error: " << sources.OpenError(file) << ".\n";
-            unopened = true;
-        }
-    }
-    if (unopened) {
+    if (!sources.AllOpen(err)) {
         return kExitUsage;
     }
 

@@ -222,6 +222,18 @@ TEST(Coverage, EachFileOnceListingsReadAndAnUnusableFileNamed)
                   "--column.\n");
 }
 
+// A FILE that cannot be opened is said first, before anything is read of
+// the others, and nothing is written.
+TEST(Coverage, AFileThatCannotBeOpenedIsTheFirstThingSaid)
+{
+    const TempFile tags("coverage_test_bad_row.csv", "Address\nDB59.DBX1.9\nDB59.DBX88.5\n");
+    const CommandResult result = RunWith({"coverage", tags.Path(), "/nonexistent/missing.csv"});
+    EXPECT_EQ(result.status, kExitUsage);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err,
+              "tavrino-cli: error: cannot open '/nonexistent/missing.csv': No such file or directory.\n");
+}
+
 TEST(Coverage, UsageErrorsExitWith2)
 {
     for (const std::vector<std::string_view>& arguments :
