@@ -6,6 +6,7 @@
 
 #include "declaration.h"
 #include "line_reader.h"
+#include "s7/address.h"
 #include "s7/block_keywords.h"
 #include "s7/cursor.h"
 #include "s7/layout.h"
@@ -202,10 +203,10 @@ std::string ProgramDeclarations::UnreadableText(std::string_view prefix, const s
 SymbolResolver ProgramDeclarations::Db59Members(std::string_view symbol)
 {
     const s7::BlockName bySymbol{std::nullopt, std::string(symbol)};
-    const s7::BlockName byNumber{59, {}};
+    const s7::BlockName byNumber{s7::kPanelBlock, {}};
     const s7::DataBlockDeclaration* block = symbol.empty() ? nullptr : declarations_.FindBlock(symbol);
     if (block == nullptr) {
-        block = declarations_.FindBlock(59);
+        block = declarations_.FindBlock(s7::kPanelBlock);
     }
     if (block == nullptr) {
         std::string unreadable = symbol.empty() ? std::string() : UnreadableText("DB", bySymbol);
