@@ -1,5 +1,6 @@
 #include "hidden_tables.h"
 
+#include "core/screen_addresses.h"
 #include "ui/widgets/form_builder.h"
 
 namespace tavrino {
@@ -28,7 +29,8 @@ void HiddenTables::Generate()
     dataER->setDeferredContents([dataER] {
         for (int c = 0; c < dataER->columnCount(); ++c) {
             for (int r = 0; r < dataER->rowCount(); ++r) {
-                dataER->setCell(c, r, QString::number(16 * c + r + 1));
+                // Column c is group c counted over both setup screens.
+                dataER->setCell(c, r, QString::number(MovementNumber(0, c, r)));
             }
         }
     });
