@@ -1,5 +1,6 @@
 #include "block_interfaces.h"
 
+#include <algorithm>
 #include <array>
 
 #include "line_reader.h"
@@ -13,25 +14,31 @@ using s7::TrimSpace;
 
 namespace {
 
-// The line without its comments: // to the end, (* ... *) and { ... }
-// (TIA's attributes) within it. `inComment` carries a (* that the line
-// leaves open.
-std::string WithoutComments(std::string_view line, bool& inComment)
+// The comment that a line leaves open for the next: (* ... *) or /* ... */.
+enum class OpenComment { None, Paren, Slash };
+
+// The line without its comments: // to the end, (* ... *), /* ... */ and
+// { ... } (TIA's attributes) within it. A string ('...', $ escaping the
+// next character) or a quoted name is text whatever it holds, so that a
+// start value 'siehe (* unten' opens no comment. `open` carries a comment
+// that the line leaves open.
+std::string WithoutComments(std::string_view line, OpenComment& open)
 {
     std::string text;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if (inComment) {
-            if (line[i] == '*' && i + 1 < line.size() && line[i + 1] == ')') {
-                inComment = false;
+        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+        if (open != OpenComment::None) {
+            if (line[i] == '*' && next == (open == OpenComment::Paren ? ')' : '/')) {
+                open = OpenComment::None;
                 ++i;
             }
             continue;
         }
-        if (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+        if (line[i] == '/' && next == '/') {
             break;
         }
-        if (line[i] == '(' && i + 1 < line.size() && line[i + 1] == '*') {
-            inComment = true;
+        if ((line[i] == '(' || line[i] == '/') && next == '*') {
+            open = line[i] == '(' ? OpenComment::Paren : OpenComment::Slash;
             ++i;
             continue;
         }
@@ -41,6 +48,17 @@ std::string WithoutComments(std::string_view line, bool& inComment)
                 break;
             }
             i = close;
+            continue;
+        }
+        if (line[i] == '\'' || line[i] == '"') {
+            const char quote = line[i];
+            std::size_t end = i + 1;
+            while (end < line.size() && line[end] != quote) {
+                end += quote == '\'' && line[end] == '$' ? 2 : 1;
+            }
+            end = std::min(end + 1, line.size());
+            text.append(line.substr(i, end - i));
+            i = end - 1;
             continue;
         }
         text += line[i];
@@ -117,7 +135,7 @@ void BlockInterfaces::Read(LineReader& lines)
     std::optional<ParameterDirection> section;
     bool inVar = false;
     int depth = 0; // STRUCT nesting inside a parameter section
-    bool inComment = false;
+    OpenComment inComment = OpenComment::None;
     std::string instance; // the DB whose header is being read, for the FB it is an instance of
     const auto starts = [](std::string_view word) {
         return EqualsIgnoringCase(word, "FUNCTION") || EqualsIgnoringCase(word, "FUNCTION_BLOCK") ||
@@ -140,7 +158,7 @@ void BlockInterfaces::Read(LineReader& lines)
             if (!starts(first.Word())) {
                 continue;
             }
-            inComment = false;
+            inComment = OpenComment::None;
         }
         const std::string text = WithoutComments(line, inComment);
         s7::Cursor c(text);

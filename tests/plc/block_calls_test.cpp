@@ -247,6 +247,23 @@ TEST(BlockInterfaces, ParametersTakeTheDirectionOfTheirDeclaration)
         options);
 }
 
+// An old interface commented out above the real one, and a start value
+// that holds a comment's opening, change no direction.
+TEST(BlockInterfaces, CommentsAndStringsHideWhatTheyHold)
+{
+    const std::shared_ptr<const BlockInterfaces> interfaces = Interfaces(
+        "FUNCTION_BLOCK \"Ventil\"\n/* bis V1.2:\nVAR_IN_OUT\n  Auf : BOOL;\n  Zu : BOOL;\nEND_VAR\n*/\n"
+        "VAR_INPUT\n  Auf : BOOL;\n  Text : STRING[20] := 'siehe (* unten';\n  Zeit : TIME;\nEND_VAR\n"
+        "VAR_OUTPUT\n  Zu : BOOL; (* der Endschalter *)\n  Hinweis : STRING[8] := 'it$'s';\n  Fehler : "
+        "BOOL;\n"
+        "END_VAR\nBEGIN\nEND_FUNCTION_BLOCK\n");
+    const std::string ventil = BlockKey("\"Ventil\"");
+    EXPECT_EQ(interfaces->Direction(ventil, "Auf"), ParameterDirection::In);
+    EXPECT_EQ(interfaces->Direction(ventil, "Zeit"), ParameterDirection::In);
+    EXPECT_EQ(interfaces->Direction(ventil, "Zu"), ParameterDirection::Out);
+    EXPECT_EQ(interfaces->Direction(ventil, "Fehler"), ParameterDirection::Out);
+}
+
 TEST(BlockInterfaces, TwoDeclarationsThatDisagreeLeaveBoth)
 {
     const std::shared_ptr<const BlockInterfaces> interfaces = Interfaces(
