@@ -1,9 +1,9 @@
-// The blocks a CALL names, as STEP 7 compares them (FC12 is FC 12, a symbol
-// without its quotes and in any case), and the instructions that copy or
-// fill a block of memory: SFC 20 BLKMOV, SFC 81 UBLKMOV and SFC 21 FILL,
-// which take ANY pointers, and TIA's MOVE_BLK, UMOVE_BLK, FILL_BLK and
-// MOVE_BLK_VARIANT, which take an element and a COUNT. Their source is
-// read, their destination written.
+// What a CALL does with its actuals: the instructions that copy or fill a
+// block of memory (SFC 20 BLKMOV, SFC 81 UBLKMOV and SFC 21 FILL, which
+// take ANY pointers, and TIA's MOVE_BLK, UMOVE_BLK, FILL_BLK and
+// MOVE_BLK_VARIANT, which take an element and a COUNT; their source is
+// read, their destination written), and the directions of a declared
+// block's parameters.
 #pragma once
 
 #include <array>
@@ -13,32 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "block_names.h"
 #include "reader_options.h"
 
 namespace tavrino::plc {
-
-// How a called block's parameter passes its actual.
-enum class ParameterDirection { In, Out, InOut };
-
-// Read, write or read-write.
-constexpr AccessKind KindOf(ParameterDirection direction)
-{
-    switch (direction) {
-    case ParameterDirection::In:
-        return AccessKind::Read;
-    case ParameterDirection::Out:
-        return AccessKind::Write;
-    case ParameterDirection::InOut:
-        return AccessKind::ReadWrite;
-    }
-    return AccessKind::ReadWrite;
-}
-
-// The name of a block as a key: "FC12" for FC 12, fc12 and "FC 12" (FC, FB,
-// SFC, SFB, DB and a number), else the symbol without its quotes in upper
-// case.
-// Empty when the text names no block (an empty symbol).
-std::string BlockKey(std::string_view name);
 
 // What a parameter of a copy instruction is to the copy.
 enum class CopyRole {

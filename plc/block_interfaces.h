@@ -12,7 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "block_calls.h"
+#include "block_names.h"
 #include "line_reader.h"
 
 namespace tavrino::plc {
