@@ -450,15 +450,15 @@ private:
         bool reachesEnd = false;
         std::size_t answerBytes = 12 + 2;
         for (std::size_t i = 0; i < count; ++i) {
-            const std::span<const std::uint8_t> spec = parameters.subspan(2 + i * kRequestItemBytes);
-            if (spec[0] != 0x12 || spec[1] != 0x0A || spec[2] != 0x10) {
+            const std::span<const std::uint8_t> requested = parameters.subspan(2 + i * kRequestItemBytes);
+            if (requested[0] != 0x12 || requested[1] != 0x0A || requested[2] != 0x10) {
                 return false;
             }
-            const std::uint8_t transportSize = spec[3];
-            const int elements = Be16(spec, 4);
-            const std::uint16_t block = Be16(spec, 6);
-            const std::uint8_t area = spec[8];
-            const std::int32_t bitAddress = spec[9] << 16 | spec[10] << 8 | spec[11];
+            const std::uint8_t transportSize = requested[3];
+            const int elements = Be16(requested, 4);
+            const std::uint16_t block = Be16(requested, 6);
+            const std::uint8_t area = requested[8];
+            const std::int32_t bitAddress = requested[9] << 16 | requested[10] << 8 | requested[11];
             const bool bit = transportSize == 0x01;
             AskedItem asked{block, bitAddress >> 3, bit ? 1 : elements * ElementBytes(transportSize)};
             reply.asked.push_back(asked);
