@@ -56,6 +56,16 @@ std::int32_t PanelBlockBytes()
     return Catalogue().LastNamedByte() + 1;
 }
 
+std::vector<ByteRun> EntryRuns(std::span<const LiveEntry> entries)
+{
+    std::vector<s7::BitSpan> spans;
+    spans.reserve(entries.size());
+    for (const LiveEntry& entry : entries) {
+        spans.push_back(entry.bits);
+    }
+    return RunsOf(spans);
+}
+
 std::vector<LiveEntry> LiveEntries(bool withAreas)
 {
     const PanelCatalogue& catalogue = Catalogue();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "read_plan.h"
 #include "s7/address.h"
 
 namespace tavrino::live {
@@ -29,6 +30,9 @@ struct LiveEntry {
 // The catalogue's items in screen order, then, with `withAreas`, the named
 // areas that hold no item, in address order.
 std::vector<LiveEntry> LiveEntries(bool withAreas);
+
+// The bytes that hold `entries`, joined: what a poll of them reads.
+std::vector<ByteRun> EntryRuns(std::span<const LiveEntry> entries);
 
 // True when any bit of `bits` is 1.
 bool IsSet(std::span<const std::uint8_t> image, s7::BitSpan bits);

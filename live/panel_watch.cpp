@@ -47,16 +47,6 @@ void AppendValueEvents(std::vector<WatchEvent>& events, const std::vector<LiveEn
     }
 }
 
-std::vector<ByteRun> RunsOfEntries(const std::vector<LiveEntry>& entries)
-{
-    std::vector<s7::BitSpan> spans;
-    spans.reserve(entries.size());
-    for (const LiveEntry& entry : entries) {
-        spans.push_back(entry.bits);
-    }
-    return RunsOf(spans);
-}
-
 } // namespace
 
 PanelWatch::PanelWatch(PlcEndpoint endpoint, std::chrono::milliseconds interval, Sink sink)
@@ -71,7 +61,7 @@ PanelWatch::PanelWatch(PlcEndpoint endpoint, std::chrono::milliseconds interval,
 PanelWatch::PanelWatch(PlcEndpoint endpoint, std::chrono::milliseconds interval, Sink sink,
                        std::vector<LiveEntry> entries, std::vector<ByteRun> runs)
     : endpoint_(std::move(endpoint)), interval_(interval), sink_(std::move(sink)),
-      entries_(std::move(entries)), runs_(entries_.empty() ? std::move(runs) : RunsOfEntries(entries_)),
+      entries_(std::move(entries)), runs_(entries_.empty() ? std::move(runs) : EntryRuns(entries_)),
       thread_([this] { Run(); })
 {}
 
@@ -110,12 +100,6 @@ WatchStatus PanelWatch::Status() const
         }
     }
     return status;
-}
-
-std::vector<std::uint8_t> PanelWatch::LatestBytes() const
-{
-    const std::lock_guard lock(mutex_);
-    return latest_;
 }
 
 WatchImage PanelWatch::Latest() const

@@ -98,9 +98,8 @@ public:
 
     // Thread-safe: the counters and the connection as they are now.
     WatchStatus Status() const;
-    // Thread-safe: a copy of DB59's bytes as last read; empty before the
-    // first read. Kept while the PLC is away.
-    std::vector<std::uint8_t> LatestBytes() const;
+    // Thread-safe: a copy of DB59's bytes as last read, with the runs read;
+    // empty before the first read. Kept while the PLC is away.
     WatchImage Latest() const;
     // Thread-safe: the runs that the next poll reads (a poller without
     // entries).

@@ -67,11 +67,6 @@ public:
                                       const std::function<bool()>& stopping = {});
     // Reads bytes 0 to bytes.size() - 1 of DB59.
     std::optional<LinkError> ReadPanelBlock(std::span<std::uint8_t> bytes);
-    // The requests that the last ReadRuns planned.
-    std::size_t PlannedRequests() const
-    {
-        return plan_.size();
-    }
 
 private:
     LinkError Failure(int code, bool connecting);

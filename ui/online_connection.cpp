@@ -57,20 +57,8 @@ private:
     bool m_pending = false;
 };
 
-namespace {
-
-std::vector<live::ByteRun> ItemRuns()
-{
-    std::vector<s7::BitSpan> spans;
-    for (const live::LiveEntry& entry : live::LiveEntries(false)) {
-        spans.push_back(entry.bits);
-    }
-    return live::RunsOf(spans);
-}
-
-} // namespace
-
-OnlineConnection::OnlineConnection(QObject* parent) : QObject(parent), m_itemRuns(ItemRuns())
+OnlineConnection::OnlineConnection(QObject* parent)
+    : QObject(parent), m_itemRuns(live::EntryRuns(live::LiveEntries(false)))
 {
     m_reaper.setInterval(std::chrono::seconds(1));
     connect(&m_reaper, &QTimer::timeout, this, &OnlineConnection::JoinEnded);

@@ -400,7 +400,7 @@ TEST_P(HostileWatch, ReportsTheLossAndConnectsAgainWithoutAChange)
     }
     // The values last read are the pattern's.
     const std::vector<std::uint8_t> pattern = ThePattern();
-    const std::vector<std::uint8_t> latest = watch.LatestBytes();
+    const std::vector<std::uint8_t> latest = watch.Latest().bytes;
     for (const LiveEntry& entry : entries) {
         EXPECT_EQ(ValueText(latest, entry.bits), ValueText(pattern, entry.bits)) << entry.address;
     }

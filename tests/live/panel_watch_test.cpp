@@ -117,7 +117,7 @@ TEST(PanelWatch, ReportsTheSetEntriesFirstAndThenEachChange)
     EXPECT_GT(status.pduSize, 0);
     EXPECT_GT(status.pollsPerSecond, 0);
     EXPECT_EQ(status.lastReason, "");
-    const std::vector<std::uint8_t> bytes = watch.LatestBytes();
+    const std::vector<std::uint8_t> bytes = watch.Latest().bytes;
     ASSERT_EQ(bytes.size(), static_cast<std::size_t>(PanelBlockBytes()));
     EXPECT_EQ(bytes[130], 1);
     EXPECT_EQ(bytes[79], 0x12);
@@ -193,7 +193,7 @@ TEST(PanelWatch, APlcThatCannotBeReadIsReportedOnceAndTriedAgain)
         EXPECT_EQ(status.polls, 0u);
         EXPECT_EQ(status.pollsPerSecond, 0);
         EXPECT_EQ(status.lastReason, c.reason);
-        EXPECT_TRUE(watch.LatestBytes().empty());
+        EXPECT_TRUE(watch.Latest().bytes.empty());
     }
 }
 

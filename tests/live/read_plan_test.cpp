@@ -38,6 +38,16 @@ void ExpectSoundPlan(const std::vector<ReadRequest>& plan, const std::vector<Byt
     }
 }
 
+// `count` runs of `bytes` each, 100 bytes apart: too far to be joined.
+std::vector<ByteRun> RunsApart(int count, std::int32_t bytes)
+{
+    std::vector<ByteRun> runs;
+    for (int i = 0; i < count; ++i) {
+        runs.push_back({i * 100, bytes});
+    }
+    return runs;
+}
+
 TEST(ReadPlan, RunsAreSortedAndJoinedWhereTheyTouch)
 {
     EXPECT_EQ(Joined({{10, 2}, {0, 4}, {4, 1}, {11, 5}, {30, 0}}), (std::vector<ByteRun>{{0, 5}, {10, 6}}));
@@ -62,23 +72,9 @@ TEST(ReadPlan, EachRequestAndItsAnswerFitThePdu)
              // Odd items need a fill byte before the next one.
              Case{{{0, 1}, {10, 1}, {20, 1}, {30, 1}, {40, 1}, {50, 1}}, 240, 1},
              // Twenty-five items far apart: the item limit, then the next request.
-             Case{[] {
-                      std::vector<ByteRun> runs;
-                      for (int i = 0; i < 25; ++i) {
-                          runs.push_back({i * 100, 2});
-                      }
-                      return runs;
-                  }(),
-                  480, 2},
+             Case{RunsApart(25, 2), 480, 2},
              // A PDU of 240 takes 19 item addresses in its request.
-             Case{[] {
-                      std::vector<ByteRun> runs;
-                      for (int i = 0; i < 20; ++i) {
-                          runs.push_back({i * 100, 1});
-                      }
-                      return runs;
-                  }(),
-                  240, 2},
+             Case{RunsApart(20, 1), 240, 2},
          }) {
         SCOPED_TRACE(testing::Message() << c.runs.size() << " runs at PDU " << c.pdu);
         const std::vector<ReadRequest> plan = PlanRequests(c.runs, c.pdu);
@@ -105,11 +101,7 @@ TEST(ReadPlan, NoPlanBelowTheSmallestPdu)
 
 TEST(ReadPlan, ThePanelsItemsAreOneRequestAtTheSmallestPdu)
 {
-    std::vector<s7::BitSpan> spans;
-    for (const LiveEntry& entry : LiveEntries(false)) {
-        spans.push_back(entry.bits);
-    }
-    const std::vector<ByteRun> runs = RunsOf(spans);
+    const std::vector<ByteRun> runs = EntryRuns(LiveEntries(false));
     const std::vector<ReadRequest> plan = PlanRequests(runs, kSmallestPdu);
     EXPECT_EQ(plan.size(), 1u);
     ExpectSoundPlan(plan, runs, kSmallestPdu);
